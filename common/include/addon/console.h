@@ -1,0 +1,39 @@
+// The text console both programs talk through: an 80x25 teleprinter
+// screen, the key poll and the line input, the title banner and heading.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace addon {
+
+class ScreenModel;
+
+// Screen. Texts are code-page-437 bytes, one byte a character.
+void clear_screen();
+void set_color(int foreground, int background, int border);
+void print_text(std::string_view text);
+void print_line(std::string_view text);
+std::string char_text(int code);
+void print_number(float value);
+void print_number_field(float value);
+
+// Keyboard. poll_key never waits: it returns "" when no key is waiting, one
+// character, or NUL and a scan code. Key loops call wait_for_key() between
+// empty polls, which paints the screen and then sleeps until a key may be
+// there, so that waiting costs no processor time.
+std::string poll_key();
+void wait_for_key();
+
+// Line input with the line editor; both retry on a malformed entry.
+std::string read_line(std::string_view prompt);
+float read_number(std::string_view prompt);
+
+// The three banner rows, and the head of every screen.
+void draw_banner();
+void draw_heading(std::string_view subtitle, bool empty_row_first);
+
+// The screen the console keeps (for tests and tools that inspect it).
+const ScreenModel& screen();
+
+}  // namespace addon

@@ -1,0 +1,43 @@
+// One key press as the PC keyboard reports it: a character code, or code 0
+// and a scan code for keys that have no character (arrows, function keys).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace addon {
+
+struct Key {
+  std::uint8_t code = 0;  // character code 1-255 (CP437), 0 for keys without one
+  std::uint8_t scan = 0;  // PC scan code, meaningful when code == 0
+  bool is_break = false;  // Ctrl+Break: dropped by the key poll, a break in line input
+
+  static Key character(std::uint8_t c) { return Key{c, 0, false}; }
+  static Key extended(std::uint8_t s) { return Key{0, s, false}; }
+  static Key break_key() { return Key{0, 0, true}; }
+
+  // The text the key poll returns: one character, or NUL and the scan code.
+  std::string poll_text() const {
+    if (is_break) return {};
+    if (code != 0) return std::string(1, static_cast<char>(code));
+    return std::string{'\0', static_cast<char>(scan)};
+  }
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// PC keyboard scan codes of the keys without a character code.
+namespace scan {
+inline constexpr std::uint8_t kCtrl2 = 3;  // Ctrl+@ / Ctrl+Space: the NUL byte
+inline constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+inline constexpr std::uint8_t kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82, kDelete = 83;
+inline constexpr std::uint8_t kF1 = 59;  // F1-F10 are 59-68
+inline constexpr std::uint8_t kF11 = 133, kF12 = 134;
+inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
+inline constexpr std::uint8_t kCtrlPageDown = 118, kCtrlHome = 119, kCtrlPageUp = 132;
+inline constexpr std::uint8_t kCtrlUp = 141, kCtrlDown = 145;
+// Alt with a letter: the scan code of the letter's key (Alt+Q 16 ... Alt+M 50).
+std::uint8_t alt_letter_scan(char letter);  // 'a'-'z' or 'A'-'Z'; 0 for others
+}  // namespace scan
+
+}  // namespace addon

@@ -1,0 +1,56 @@
+// The console's connection to the outside: where key bytes come from and
+// screen bytes go to. The POSIX terminal implements it for real; tests use
+// an in-memory one. Everything specific to the operating system's terminal
+// (modes, signals, window size) stays behind this interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace addon {
+
+struct WindowSize {
+  int rows = 25;
+  int cols = 80;
+};
+
+class TerminalPort {
+ public:
+  virtual ~TerminalPort() = default;
+
+  virtual bool input_is_terminal() const = 0;
+  virtual bool output_is_terminal() const = 0;
+
+  // Raw keyboard: no echo, no canonical input, no signal keys (Ctrl+C is
+  // byte 3), no flow control. Both calls are idempotent.
+  virtual void enter_raw_mode() = 0;
+  virtual void restore_mode() = 0;
+
+  // Reads what is waiting, never blocking. Returns the number of bytes
+  // read, 0 when nothing is waiting, -1 when input has ended (end of a
+  // redirected file, or the terminal has gone away).
+  virtual long read_input(char* buffer, std::size_t size) = 0;
+  // Blocks without using the processor until input is readable, a repaint
+  // is requested, or timeout_ms passes (-1: no limit). True when readable.
+  virtual bool wait_input(int timeout_ms) = 0;
+  // Drops every key typed ahead.
+  virtual void discard_input() = 0;
+
+  // Writes all the bytes (one system call where possible).
+  virtual void write_output(std::string_view bytes) = 0;
+
+  virtual WindowSize window_size() = 0;
+  // True once after a resize or a continue after a stop: paint everything.
+  virtual bool take_repaint_request() = 0;
+
+  // Monotonic milliseconds, and a short pause (the key prompt uses both).
+  virtual std::int64_t now_ms() = 0;
+  virtual void pause_ms(int ms) = 0;
+
+  // Bytes to write when the terminal is given back from a signal handler
+  // (colours reset, cursor shown); kept by the port, written signal-safely.
+  virtual void set_restore_bytes(std::string_view bytes) = 0;
+};
+
+}  // namespace addon

@@ -1,0 +1,67 @@
+// An in-memory terminal for running the console and whole programs inside
+// a test: scripted key bytes in, every byte the console writes kept.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addon/terminal_port.h"
+
+namespace addon::testing {
+
+class MemoryTerminal final : public TerminalPort {
+ public:
+  // is_terminal: what both standard input and output claim to be.
+  explicit MemoryTerminal(bool is_terminal = true) : in_tty_(is_terminal), out_tty_(is_terminal) {}
+  MemoryTerminal(bool input_is_tty, bool output_is_tty) : in_tty_(input_is_tty), out_tty_(output_is_tty) {}
+
+  // Bytes the keyboard will deliver; each call is one chunk, handed out by
+  // one read at most, so a test can split an escape sequence across reads.
+  void type(std::string_view bytes) { chunks_.emplace_back(bytes); }
+  // Once the script is used up, reads report the end of input.
+  std::size_t chunks_left() const { return chunks_.size(); }
+
+  const std::string& output() const { return output_; }
+  void clear_output() { output_.clear(); }
+  int raw_mode_entries() const { return raw_entries_; }
+  bool in_raw_mode() const { return raw_; }
+  int discards() const { return discards_; }
+  std::int64_t clock_ms() const { return clock_; }
+  void set_window_size(WindowSize size) { size_ = size; repaint_ = true; }
+  const std::string& restore_bytes() const { return restore_bytes_; }
+
+  bool input_is_terminal() const override { return in_tty_; }
+  bool output_is_terminal() const override { return out_tty_; }
+  void enter_raw_mode() override { raw_ = true; ++raw_entries_; }
+  void restore_mode() override { raw_ = false; }
+  long read_input(char* buffer, std::size_t size) override;
+  bool wait_input(int timeout_ms) override;
+  void discard_input() override { ++discards_; }
+  void write_output(std::string_view bytes) override { output_.append(bytes); ++writes_; }
+  WindowSize window_size() override { return size_; }
+  bool take_repaint_request() override { bool r = repaint_; repaint_ = false; return r; }
+  std::int64_t now_ms() override { return clock_; }
+  void pause_ms(int ms) override { clock_ += ms; }
+  void set_restore_bytes(std::string_view bytes) override { restore_bytes_ = bytes; }
+
+  int write_calls() const { return writes_; }
+
+ private:
+  bool in_tty_;
+  bool out_tty_;
+  std::deque<std::string> chunks_;
+  std::string output_;
+  std::string restore_bytes_;
+  WindowSize size_{};
+  bool raw_ = false;
+  bool repaint_ = false;
+  int raw_entries_ = 0;
+  int discards_ = 0;
+  int writes_ = 0;
+  std::int64_t clock_ = 1000;
+};
+
+}  // namespace addon::testing
