@@ -7,6 +7,8 @@
 #include <source_location>
 #include <string_view>
 
+#include "addon/screen_model.h"
+
 namespace addon {
 
 class TerminalPort;
@@ -37,5 +39,13 @@ using ProgramBody = void (*)();
 int run_program(std::string_view module_name, ProgramBody body);
 // The same on a given terminal port, for tests.
 int run_program_on(TerminalPort& port, std::string_view module_name, ProgramBody body);
+
+// A whole run on a given port, with how it ended and the screen it left.
+struct ProgramOutcome {
+  int exit_status = 0;
+  ProgramEnd end{};
+  ScreenModel screen{};
+};
+ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name, ProgramBody body);
 
 }  // namespace addon

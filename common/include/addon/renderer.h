@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "addon/screen_model.h"
 #include "addon/terminal_port.h"
@@ -42,6 +43,10 @@ class Renderer : private ScreenModel::Listener {
   // The bytes that give the terminal back: default colours, the cursor
   // shown in its default shape at the model's cursor.
   std::string restore_bytes() const;
+  // What the user typed into a line entry, for the streamed and plain
+  // output (the line editor draws into the model with its listener muted):
+  // the text, and a line end when asked. Nothing once the screen is known.
+  void stream_typed(std::string_view text, bool line_end);
   // The terminal bell.
   static constexpr const char* kBell = "\a";
 
