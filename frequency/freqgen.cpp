@@ -1,0 +1,8 @@
+#include "freqgen.h"
+
+namespace freqgen {
+
+// Placeholder until the program's screens land.
+void run_freqgen() {}
+
+}  // namespace freqgen
