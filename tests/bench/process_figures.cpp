@@ -1,0 +1,137 @@
+// The real programs on a pseudo-terminal: how long until the first screen
+// is painted, how much processor time 5 seconds of waiting cost at a line
+// prompt and at a key poll, and the peak memory of a run.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Child {
+  pid_t pid = -1;
+  int master = -1;
+  std::string seen;
+};
+
+Child start(const char* path, const std::filesystem::path& dir) {
+  Child child;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
+  if (child.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    execl(path, path, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// Reads what the program writes until `text` has appeared or the time is up.
+bool read_until(Child& child, const std::string& text, int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (child.seen.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{child.master, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(child.master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    child.seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Nanoseconds the process has spent on a processor so far.
+std::uint64_t cpu_ns(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  std::uint64_t ns = 0;
+  in >> ns;
+  return ns;
+}
+
+void send(const Child& child, const std::string& keys) {
+  if (write(child.master, keys.data(), keys.size()) < 0) std::perror("write");
+}
+
+long finish(Child& child, const std::string& keys) {
+  send(child, keys);
+  rusage usage{};
+  int status = 0;
+  for (int i = 0; i < 500; ++i) {
+    char buffer[4096];
+    pollfd fd{child.master, POLLIN, 0};
+    if (poll(&fd, 1, 10) > 0 && read(child.master, buffer, sizeof buffer) <= 0) break;
+    if (wait4(child.pid, &status, WNOHANG, &usage) == child.pid) {
+      close(child.master);
+      return usage.ru_maxrss;
+    }
+  }
+  kill(child.pid, SIGKILL);
+  wait4(child.pid, &status, 0, &usage);
+  close(child.master);
+  return usage.ru_maxrss;
+}
+
+std::filesystem::path make_folder() {
+  const auto dir = std::filesystem::temp_directory_path() / "addon-bench-process";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::vector<char> tpn(4096, 0);
+  for (int i = 0; i < 256; ++i) tpn[static_cast<std::size_t>(i)] = static_cast<char>(i);
+  tpn[2062] = 20;
+  std::ofstream(dir / "TPN.fil", std::ios::binary).write(tpn.data(), static_cast<std::streamsize>(tpn.size()));
+  std::ofstream(dir / "Randplan.fil", std::ios::binary) << std::string(480, '\x05');
+  return dir;
+}
+
+void measure(const char* label, const char* path, const std::string& screen_text, const std::string& quit_keys) {
+  const auto dir = make_folder();
+  const auto t0 = Clock::now();
+  Child child = start(path, dir);
+  if (!read_until(child, screen_text, 10000)) {
+    std::printf("  %-10s did not show its first screen\n", label);
+    finish(child, quit_keys);
+    return;
+  }
+  const double start_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  // Let the first paint settle, then measure 5 s of waiting.
+  read_until(child, "\x01never-appears", 200);
+  const std::uint64_t before = cpu_ns(child.pid);
+  read_until(child, "\x01never-appears", 5000);
+  const std::uint64_t after = cpu_ns(child.pid);
+  const long peak_kb = finish(child, quit_keys);
+  std::printf("  %-10s %14.1f %24.3f %16.1f\n", label, start_ms, static_cast<double>(after - before) / 1e6,
+              static_cast<double>(peak_kb) / 1024.0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+void print_process_figures() {
+  std::printf("The programs on a pseudo-terminal\n");
+  std::printf("  %-10s %14s %24s %16s\n", "program", "first screen ms", "CPU ms in 5 s of waiting", "peak memory MB");
+  measure("SUBEDIT", SUBEDIT_PATH, "to quit the programme", "z\r");   // waits at its line prompt
+  measure("FREQGEN", FREQGEN_PATH, "<Y/N>", "n");                      // waits at its key poll
+  std::printf("\n");
+}
+
+}  // namespace bench
