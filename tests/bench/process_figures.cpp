@@ -129,8 +129,8 @@ void measure(const char* label, const char* path, const std::string& screen_text
 void print_process_figures() {
   std::printf("The programs on a pseudo-terminal\n");
   std::printf("  %-10s %14s %24s %16s\n", "program", "first screen ms", "CPU ms in 5 s of waiting", "peak memory MB");
-  measure("SUBEDIT", SUBEDIT_PATH, "to quit the programme", "z\r");   // waits at its line prompt
-  measure("FREQGEN", FREQGEN_PATH, "<Y/N>", "n");                      // waits at its key poll
+  measure("SUBEDIT", SUBEDIT_PATH, "programme", "z\r");   // waits at its line prompt
+  measure("FREQGEN", FREQGEN_PATH, "Change", "n");                       // waits at its key poll
   std::printf("\n");
 }
 
