@@ -36,6 +36,16 @@ inline constexpr std::uint8_t kF11 = 133, kF12 = 134;
 inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
 inline constexpr std::uint8_t kCtrlPageDown = 118, kCtrlHome = 119, kCtrlPageUp = 132;
 inline constexpr std::uint8_t kCtrlUp = 141, kCtrlDown = 145;
+inline constexpr std::uint8_t kCtrlInsert = 146, kCtrlDelete = 147;
+// Alt with the cursor keys.
+inline constexpr std::uint8_t kAltHome = 151, kAltUp = 152, kAltPageUp = 153, kAltLeft = 155;
+inline constexpr std::uint8_t kAltRight = 157, kAltEnd = 159, kAltDown = 160, kAltPageDown = 161;
+inline constexpr std::uint8_t kAltInsert = 162, kAltDelete = 163;
+// Function keys with Shift, Ctrl and Alt: F1-F10 run on from these.
+inline constexpr std::uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
+inline constexpr std::uint8_t kShiftF11 = 135, kShiftF12 = 136, kCtrlF11 = 137, kCtrlF12 = 138;
+inline constexpr std::uint8_t kAltF11 = 139, kAltF12 = 140;
+inline constexpr std::uint8_t kShiftTab = 15;
 // Alt with a letter: the scan code of the letter's key (Alt+Q 16 ... Alt+M 50).
 std::uint8_t alt_letter_scan(char letter);  // 'a'-'z' or 'A'-'Z'; 0 for others
 }  // namespace scan

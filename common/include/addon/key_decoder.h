@@ -29,9 +29,15 @@ class KeyDecoder {
   void clear();
 
  private:
+  void decode_pending();
+  void resolve_held();
+
   std::string pending_;
+  // When the last byte arrived: held bytes resolve kEscTimeoutMs after it.
   std::int64_t pending_since_ = 0;
   std::deque<Key> ready_;
+  // Dropping the rest of a sequence that ran on too long.
+  bool discarding_ = false;
 };
 
 // Redirected input is not a terminal: one byte a key, except that a line
