@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "addon/key.h"
@@ -39,9 +40,24 @@ class LineEditor {
   std::size_t pos_ = 0;
   bool insert_ = false;
   int beeps_ = 0;
+  Result dispatch(const Key& key);
+  Result control_key(std::uint8_t code);
+  Result extended_key(std::uint8_t scan_code);
+  bool store(std::uint8_t code);
+  void erase(std::size_t from, std::size_t count);
+  void redraw_from(std::size_t index);
+  void draw_cell(long cell, std::uint8_t code);
+  void place_cursor();
+
   // Where the entry's first character goes, as the linear cell index
   // (row - 1) * 80 + (column - 1); it moves up by 80 when the area scrolls.
   long origin_ = 0;
+  // How many characters stand on the screen, so that a shorter text can
+  // blank the cells it no longer uses.
+  std::size_t drawn_ = 0;
+  // The cursor stood in column 81 when editing began: the entry starts on
+  // the next row, but until it has a character the cursor stays put.
+  bool started_full_ = false;
 };
 
 }  // namespace addon

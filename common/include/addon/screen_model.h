@@ -77,6 +77,7 @@ class ScreenModel {
   void set_listener(Listener* listener) { listener_ = listener; }
   // While muted the listener hears nothing (the line editor's redraws).
   void set_listener_muted(bool muted) { muted_ = muted; }
+  bool listener_muted() const { return muted_; }
 
  private:
   Cell& at(int row, int col);
