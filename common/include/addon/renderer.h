@@ -55,16 +55,42 @@ class Renderer : private ScreenModel::Listener {
   void on_line_end() override;
   void on_clear() override;
 
+  // Streams one character at the terminal's own cursor (before the screen
+  // is known).
+  void stream_char(std::uint8_t code, CellAttr attr);
+  // Clears the terminal in black and takes the front buffer as blank.
+  void clear_terminal(std::string& out);
+  // Follows the model's scrolling with the terminal's own, when that is
+  // cheaper than drawing the moved rows again.
+  void follow_scroll(std::string& out, std::uint64_t scrolls);
+  // Sends every visible cell that looks different from the front buffer.
+  void paint_changes(std::string& out);
+  void put_cell(std::string& out, int row, int col);
+  // The cheapest bytes that bring the terminal's cursor to (row, col).
+  void move_to(std::string& out, int row, int col);
+  // Bytes to redraw the cells [from, to) of a row in the terminal's
+  // current colour, or kNoWay when one of them needs another colour.
+  std::size_t redraw_cost(int row, int from, int to) const;
+  void redraw(std::string& out, int row, int from, int to);
+  static constexpr std::size_t kNoWay = static_cast<std::size_t>(-1);
+  void set_attribute_for(std::string& out, const Cell& cell);
+  void place_mark(std::string& out, const CursorMark& mark);
+  Cell& front_at(int row, int col);
+  int visible_rows() const;
+  int visible_cols() const;
+
   ScreenModel& model_;
   bool terminal_;
-  std::string stream_;                    // text streamed before the first clear
+  std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;
   bool full_repaint_ = false;
   std::uint64_t seen_scrolls_ = 0;
+  WindowSize window_{};
+  bool window_known_ = false;
   CellAttr term_attr_{};
   bool term_attr_known_ = false;
-  int term_row_ = 0;
+  int term_row_ = 0;  // the terminal's cursor; 0 when not known
   int term_col_ = 0;
   int cursor_shown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int cursor_shape_ = -1;  // -1 unknown, 0 underline, 1 block

@@ -1,0 +1,48 @@
+// The process-wide terminal state that signal handlers need: the saved and
+// the raw termios, the bytes that give the screen back, the repaint flag and
+// the self-pipe that wakes the wait for input. Everything here is safe to
+// use from a signal handler.
+#pragma once
+
+#include <signal.h>
+
+#include <cstddef>
+
+namespace addon::terminal_signals {
+
+// Saves the terminal's settings on the first call and applies raw mode.
+// False when standard input is no terminal.
+bool enter_raw();
+// Gives back the saved settings and drops keys typed ahead; idempotent.
+void leave_raw();
+
+// Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP,
+// SIGCONT, SIGWINCH) and the self-pipe; uninstall puts the previous
+// handlers back.
+void install();
+void uninstall();
+
+// Stored with the signals blocked, so a handler never sees half of them.
+void set_restore_bytes(const char* bytes, std::size_t size);
+
+// The read end of the self-pipe (-1 before install), and a drain of it.
+int wake_fd();
+void drain_wake_fd();
+// True once after a resize or a continue after a stop.
+bool take_repaint_request();
+
+// Holds the handled signals back for its lifetime (a write, an update of
+// the shared state), so that no handler's bytes land inside an escape
+// sequence and no handler sees half-updated state.
+class HandledSignalsBlocked {
+ public:
+  HandledSignalsBlocked();
+  ~HandledSignalsBlocked();
+  HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
+  HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace addon::terminal_signals
