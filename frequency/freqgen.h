@@ -1,9 +1,20 @@
 // The program body of FREQGEN, run by main() on the process's terminal and by
-// the tests on an in-memory one.
+// the tests on an in-memory one: shows how often no-enemy-aircraft missions
+// are generated, offers the ten levels and writes the chosen one.
 #pragma once
+
+#include <string_view>
 
 namespace freqgen {
 
-void run_freqgen();
+// The settings file, under the spelling this program uses; letter case does
+// not matter on disk.
+inline constexpr std::string_view kSettingsFile = "TPN.FIL";
+inline constexpr int kSettingsFileNumber = 1;
+
+inline constexpr std::string_view kUtilitySubtitle =
+    "  ________________  'NO-ENEMY-AIRCRAFT MISSIONS' GENERATOR    _________________";
+
+[[noreturn]] void run_freqgen();
 
 }  // namespace freqgen

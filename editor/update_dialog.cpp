@@ -1,0 +1,94 @@
+#include "update_dialog.h"
+
+#include <cfenv>
+#include <cmath>
+#include <string>
+
+#include "addon/byte_group.h"
+#include "addon/console.h"
+#include "addon/file_table.h"
+#include "editor_files.h"
+
+namespace subedit {
+
+namespace {
+
+void color(int foreground) { addon::set_color(foreground, 0, 0); }
+
+void draw_dialog(const FolderEntry& folder, int current_count) {
+  addon::print_line("");
+  addon::print_line("");
+  color(30);
+  addon::print_line(folder.dialog_heading.text());
+  color(7);
+  addon::print_line("");
+  addon::print_line("");
+  addon::print_text("  At the moment, subfolder(s) ");
+  color(15);
+  // Each number is one item, so a number that does not fit into the rest
+  // of the row starts the next one.
+  for (int n = 1; n <= current_count; ++n) addon::print_number(static_cast<float>(n));
+  addon::print_line("");
+  color(7);
+  addon::print_line("");
+  addon::print_line("  are taken into account in the STMVAL random skin selection process");
+  addon::print_line("");
+  addon::print_line("");
+  addon::print_text("  Do you really want to update the number of subfolders <");
+  color(14);
+  addon::print_text("Y");
+  color(7);
+  addon::print_text("/");
+  color(14);
+  addon::print_text("N");
+  color(7);
+  addon::print_line("> ? ");
+  addon::print_line("");
+}
+
+// Polls until Y or N arrives, in either case; every other key is ignored.
+bool wait_for_yes() {
+  for (;;) {
+    const std::string key = addon::poll_key();
+    if (key == "Y" || key == "y") return true;
+    if (key == "N" || key == "n") return false;
+    if (key.empty()) addon::wait_for_key();
+  }
+}
+
+// Copies the group for the new count out of the byte table and writes it
+// twice, overlapping, so that the count and the byte after it both hold it.
+void write_new_count(const FolderEntry& folder, float count) {
+  addon::open_binary(kByteTableFile, kByteTableFileNumber);
+  const addon::ByteGroup group = addon::read_byte_group(kByteTableFileNumber, table_position_for(count));
+  addon::close_all();
+  addon::open_binary(kRandomPlanFile, kRandomPlanFileNumber);
+  addon::write_byte_group(kRandomPlanFileNumber, first_write_position(folder), group);
+  addon::write_byte_group(kRandomPlanFileNumber, second_write_position(folder), group);
+  addon::close_all();
+}
+
+}  // namespace
+
+std::int32_t table_position_for(float count) {
+  // The rounding follows the current mode, which is round-half-to-even
+  // unless someone changed it; make sure it is.
+  const int previous = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const float position = std::nearbyint(count + 1.0F);
+  std::fesetround(previous);
+  return static_cast<std::int32_t>(position);
+}
+
+void run_update_dialog(const FolderEntry& folder, int current_count) {
+  draw_dialog(folder, current_count);
+  if (!wait_for_yes()) return;
+  addon::print_line("");
+  addon::print_line("");
+  const float count = addon::read_number(" Type the number of subfolders (1 to 255) ");
+  if (count < 1.0F) return;
+  if (count > 255.0F) return;
+  write_new_count(folder, count);
+}
+
+}  // namespace subedit
