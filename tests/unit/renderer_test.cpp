@@ -1,0 +1,551 @@
+// The renderer's bytes, read back through a real terminal emulator where it
+// matters: colours, glyphs, minimal updates, clipping, scrolling, the
+// streamed start, the plain transcript and the cursor mark.
+#include "addon/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "addon/cp437.h"
+#include "addon/screen_model.h"
+#include "vterm_screen.h"
+
+namespace addon {
+namespace {
+
+using testing::VtermScreen;
+
+constexpr std::array<int, 16> kAnsiFg = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+constexpr std::array<int, 8> kAnsiBg = {40, 44, 42, 46, 41, 45, 43, 47};
+
+// The palette index a terminal uses for a PC colour (ANSI order, bright +8).
+int palette_index(int pc) { return (pc < 8 ? kAnsiFg[static_cast<std::size_t>(pc)] - 30 : kAnsiFg[static_cast<std::size_t>(pc)] - 90 + 8); }
+
+char32_t code_point_of(std::uint8_t code) {
+  const std::string_view s = cp437_glyph_utf8(code);
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return b0;
+  const std::size_t n = b0 >= 0xE0 ? 3 : 2;
+  char32_t cp = b0 & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return cp;
+}
+
+bool blank_code(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
+// Every byte below 32 (and 127) must belong to an escape sequence the
+// renderer means to send, or be a carriage return or line feed.
+::testing::AssertionResult only_intended_controls(std::string_view out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c == 0x1b) {
+      if (i + 1 >= out.size() || out[i + 1] != '[') return ::testing::AssertionFailure() << "ESC without [ at " << i;
+      i += 2;
+      while (i < out.size() && out[i] >= 0x20 && out[i] <= 0x3f) ++i;
+      if (i >= out.size() || out[i] < 0x40 || out[i] > 0x7e) return ::testing::AssertionFailure() << "unfinished CSI";
+    } else if ((c < 0x20 && c != '\r' && c != '\n') || c == 0x7f) {
+      return ::testing::AssertionFailure() << "control byte " << int(c) << " at " << i;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The final bytes of all CSI sequences in the output.
+std::set<char> csi_finals(std::string_view out) {
+  std::set<char> finals;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    i += 2;
+    while (i < out.size() && out[i] >= 0x20 && out[i] <= 0x3f) ++i;
+    if (i < out.size()) finals.insert(out[i]);
+  }
+  return finals;
+}
+
+std::size_t count_of(std::string_view hay, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = hay.find(needle); at != std::string_view::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// Compares every cell the terminal shows with the model's cell: glyph,
+// colours and blinking; blanks by their background only. Outside the
+// model's 80x25 the terminal must stay blank.
+::testing::AssertionResult shows_model(const VtermScreen& vt, const ScreenModel& model) {
+  int bad = 0;
+  std::string report;
+  for (int r = 1; r <= vt.rows(); ++r) {
+    for (int c = 1; c <= vt.cols(); ++c) {
+      const VTermScreenCell got = vt.cell(r, c);
+      const char32_t ch = vt.text(r, c);
+      const int bg = std::max(0, VtermScreen::colour_index(got.bg));
+      std::string why;
+      if (r > kScreenRows || c > kScreenCols) {
+        if (ch != U' ') why = "outside the screen";
+      } else {
+        const Cell& want = model.cell(r, c);
+        if (blank_code(want.code)) {
+          if (ch != U' ' && ch != U'\u00A0') why = "not blank";
+          else if (bg != palette_index(want.attr.bg)) why = "background";
+        } else if (ch != code_point_of(want.code)) {
+          why = "character";
+        } else if (VtermScreen::colour_index(got.fg) != palette_index(want.attr.fg)) {
+          why = "foreground";
+        } else if (bg != palette_index(want.attr.bg)) {
+          why = "background";
+        } else if ((got.attrs.blink != 0) != want.attr.blink) {
+          why = "blink";
+        }
+      }
+      if (!why.empty() && ++bad <= 5) report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why;
+    }
+  }
+  if (bad == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << bad << " cells differ:" << report;
+}
+
+void print(ScreenModel& m, std::string_view text, CellAttr attr) {
+  m.set_current_attr(attr);
+  m.write_chars(text);
+}
+
+void print_line(ScreenModel& m, std::string_view text, CellAttr attr) {
+  print(m, text, attr);
+  m.line_end();
+}
+
+constexpr CellAttr kGrey{7, 0, false};
+constexpr CellAttr kGreen{2, 0, false};
+constexpr CellAttr kYellow{14, 0, false};
+constexpr CellAttr kBlinkingYellow{14, 0, true};
+constexpr WindowSize kFull{25, 80};
+constexpr CursorMark kHidden{};
+
+// A screen like the programs draw: banner, subtitle, a two-column menu.
+void draw_menu_screen(ScreenModel& m) {
+  m.clear();
+  const std::string stars = "  " + std::string(77, '*') + " ";
+  print_line(m, stars, kGreen);
+  print(m, "  *****", kGreen);
+  print(m, "    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N    ", kGrey);
+  print_line(m, "  ***** ", kGreen);
+  print_line(m, stars, kGreen);
+  print_line(m, "  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________", kGrey);
+  m.line_end();
+  for (int i = 0; i < 13; ++i) {
+    const char letter = static_cast<char>('A' + i);
+    print(m, std::string("  ") + letter + ")  ", kYellow);
+    print(m, "Folder number " + std::to_string(i) + "      count  ", kGrey);
+    print(m, "12", kYellow);
+    if (i + 13 < 25) {
+      print(m, std::string("        ") + static_cast<char>(letter + 13) + ")  ", kYellow);
+      print(m, "Another folder", kGrey);
+    }
+    m.line_end();
+  }
+  print(m, "Choose a folder", kBlinkingYellow);
+}
+
+TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
+  for (int blink = 0; blink < 2; ++blink) {
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        ScreenModel m;
+        Renderer r(m, true);
+        m.clear();
+        const CellAttr attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), blink == 1};
+        print(m, "X", attr);
+        const std::string out = r.present(kHidden, kFull);
+        const std::string sgr = std::string("\x1b[0;") + (blink == 1 ? "5;" : "") +
+                                std::to_string(kAnsiFg[static_cast<std::size_t>(fg)]) + ";" +
+                                std::to_string(kAnsiBg[static_cast<std::size_t>(bg)]) + "m";
+        // The attribute in force when the character is written.
+        const std::size_t x = out.rfind('X');
+        ASSERT_NE(x, std::string::npos);
+        const std::size_t at = out.rfind("\x1b[0;", x);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.substr(at, out.find('m', at) + 1 - at), sgr) << "fg " << fg << " bg " << bg << " blink " << blink;
+      }
+    }
+  }
+}
+
+TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  m.clear();
+  for (int fg = 0; fg < 16; ++fg) {
+    print(m, "Ab", CellAttr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(fg % 8), false});
+    print(m, "c ", CellAttr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(7 - fg % 8), fg % 3 == 0});
+  }
+  vt.feed(r.present(kHidden, kFull));
+  EXPECT_TRUE(shows_model(vt, m));
+}
+
+TEST(RendererUpdates, OnlyChangedCellsAreSent) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  draw_menu_screen(m);
+  vt.feed(r.present(kHidden, kFull));
+  ASSERT_TRUE(shows_model(vt, m));
+
+  EXPECT_EQ(r.present(kHidden, kFull), "") << "nothing changed, nothing sent";
+
+  // One character in the middle of the menu.
+  m.set_cursor(10, 30);
+  print(m, "Z", kGrey);
+  std::string out = r.present(kHidden, kFull);
+  vt.feed(out);
+  EXPECT_TRUE(shows_model(vt, m));
+  EXPECT_EQ(out, "\x1b[10;30H\x1b[0;37;40mZ") << "one position, one colour, one glyph";
+
+  // The same character in another colour is a change too.
+  m.set_cursor(10, 30);
+  print(m, "Z", kYellow);
+  out = r.present(kHidden, kFull);
+  vt.feed(out);
+  EXPECT_TRUE(shows_model(vt, m));
+  EXPECT_NE(out.find("\x1b[0;93;40m"), std::string::npos) << out;
+
+  // Blanks that differ only in the foreground look the same: nothing to do.
+  m.set_current_attr(kYellow);
+  m.clear();
+  vt.feed(r.present(kHidden, kFull));
+  m.set_current_attr(CellAttr{12, 0, true});
+  m.clear();
+  EXPECT_EQ(r.present(kHidden, kFull), "");
+  EXPECT_TRUE(shows_model(vt, m));
+}
+
+TEST(RendererUpdates, AColourIsSentOnlyWhenItChanges) {
+  ScreenModel m;
+  Renderer r(m, true);
+  m.clear();
+  r.present(kHidden, kFull);
+  m.set_cursor(3, 1);
+  print(m, "green", kGreen);
+  m.set_cursor(9, 40);
+  print(m, "also green", kGreen);
+  m.set_cursor(12, 5);
+  print(m, "grey", kGrey);
+  const std::string out = r.present(kHidden, kFull);
+  EXPECT_EQ(count_of(out, "\x1b[0;"), 2u) << out;
+}
+
+TEST(RendererUpdates, FullRepaintCostsLittleMoreThanItsCharactersAndColours) {
+  ScreenModel m;
+  Renderer r(m, true);
+  draw_menu_screen(m);
+  r.present(kHidden, kFull);
+  r.invalidate();
+  const std::string out = r.present(kHidden, kFull);
+
+  // What the screen cannot do without: each row's text from its first to
+  // its last visible character (the blanks between words are printed
+  // text too), and one attribute sequence at every change of colour
+  // between visible characters.
+  std::size_t essential = 0;
+  CellAttr last{};
+  bool first = true;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    int left = 0;
+    int right = 0;
+    for (int col = 1; col <= kScreenCols; ++col) {
+      if (blank_code(m.cell(row, col).code)) continue;
+      if (left == 0) left = col;
+      right = col;
+    }
+    for (int col = left; left > 0 && col <= right; ++col) {
+      const Cell& cell = m.cell(row, col);
+      essential += blank_code(cell.code) ? 1 : cp437_glyph_utf8(cell.code).size();
+      if (blank_code(cell.code)) continue;
+      if (first || cell.attr != last) essential += cell.attr.blink ? 12 : 10;
+      last = cell.attr;
+      first = false;
+    }
+  }
+  const std::size_t clear_cost = std::string_view("\x1b[0;37;40m\x1b[H\x1b[2J").size();
+  EXPECT_LE(static_cast<double>(out.size() - clear_cost), 1.2 * static_cast<double>(essential))
+      << "repaint " << out.size() << " bytes for " << essential << " essential";
+  VtermScreen vt(25, 80);
+  vt.feed(out);
+  EXPECT_TRUE(shows_model(vt, m));
+}
+
+TEST(RendererGlyphs, EveryCodeShowsAsItsGlyphAndNoControlByteIsSent) {
+  for (const bool clear_first : {true, false}) {
+    ScreenModel m;
+    Renderer r(m, true);
+    VtermScreen vt(25, 80);
+    if (clear_first) m.clear();
+    for (int code = 0; code < 256; ++code) m.put_char(static_cast<std::uint8_t>(code));
+    const std::string out = r.present(kHidden, kFull);
+    EXPECT_TRUE(only_intended_controls(out)) << (clear_first ? "painted" : "streamed");
+    if (clear_first) {
+      vt.feed(out);
+      EXPECT_TRUE(shows_model(vt, m));
+    }
+  }
+}
+
+TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
+  const WindowSize sizes[] = {{25, 80}, {24, 80}, {25, 79}, {10, 20}, {1, 1}, {2, 80}, {24, 1}, {30, 100}, {26, 81}};
+  for (const WindowSize size : sizes) {
+    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
+    ScreenModel m;
+    Renderer r(m, true);
+    VtermScreen vt(size.rows, size.cols);
+    m.clear();
+    // Every cell of rows 1-24 holds a character, the last column included.
+    for (int row = 1; row <= kTextRows; ++row) {
+      m.set_cursor(row, 1);
+      for (int col = 1; col <= kScreenCols; ++col) {
+        print(m, std::string(1, static_cast<char>('A' + (row + col) % 26)),
+              CellAttr{static_cast<std::uint8_t>(1 + (col / 10) % 15), 0, false});
+      }
+    }
+    std::string out = r.present(CursorMark{true, false, 24, 81}, size);
+    vt.feed(out);
+    EXPECT_TRUE(shows_model(vt, m));
+    const VTermPos cursor = vt.cursor();
+    EXPECT_EQ(cursor.row, std::min(24, size.rows));
+    EXPECT_EQ(cursor.col, std::min(80, size.cols));
+
+    // Changes at the right edge of the window and in its last row.
+    for (int row = 1; row <= kTextRows; ++row) {
+      m.set_cursor(row, std::min(80, size.cols));
+      print(m, "#", kYellow);
+    }
+    m.set_cursor(std::min(24, size.rows), 1);
+    print(m, "last", kGreen);
+    out = r.present(kHidden, size);
+    vt.feed(out);
+    EXPECT_TRUE(shows_model(vt, m));
+    EXPECT_TRUE(only_intended_controls(out));
+  }
+}
+
+TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  m.clear();
+  for (int row = 1; row <= kTextRows; ++row) {
+    print(m, "Line " + std::to_string(row) + " of the text area, long enough to cost something", kGrey);
+    if (row < kTextRows) m.line_end();
+  }
+  vt.feed(r.present(kHidden, kFull));
+  ASSERT_TRUE(shows_model(vt, m));
+
+  for (const int lines : {1, 3}) {
+    for (int i = 0; i < lines; ++i) {
+      m.line_end();
+      print(m, "New " + std::to_string(i), kYellow);
+    }
+    const std::string out = r.present(kHidden, kFull);
+    vt.feed(out);
+    EXPECT_TRUE(shows_model(vt, m));
+    EXPECT_NE(out.find("\x1b[1;24r"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[r"), std::string::npos);
+    EXPECT_LT(out.size(), 60u + 20u * static_cast<unsigned>(lines)) << "scrolled rows are not drawn again";
+  }
+
+  // In a window of 20 rows the region is the window.
+  VtermScreen small(20, 80);
+  Renderer r2(m, true);
+  small.feed(r2.present(kHidden, WindowSize{20, 80}));
+  m.line_end();
+  print(m, "In a small window", kGreen);
+  const std::string out = r2.present(kHidden, WindowSize{20, 80});
+  small.feed(out);
+  EXPECT_NE(out.find("\x1b[1;20r"), std::string::npos) << out;
+  EXPECT_TRUE(shows_model(small, m));
+}
+
+TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
+  ScreenModel m;
+  Renderer r(m, false);
+  print(m, "AB", kGreen);
+  m.line_end();
+  m.clear();
+  print(m, "\x19" "C", kBlinkingYellow);
+  r.stream_typed("xy", true);
+  m.put_char(0);
+  m.put_char(7);
+  m.put_char(27);
+  const std::string out = r.present(CursorMark{true, true, 3, 4}, kFull);
+  EXPECT_EQ(out, "AB\n\xE2\x86\x93" "Cxy\n \xE2\x80\xA2\xE2\x86\x90");
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.present(CursorMark{true, false, 1, 1}, kFull), "");
+  r.invalidate();
+  EXPECT_EQ(r.present(kHidden, kFull), "");
+  EXPECT_EQ(r.restore_bytes(), "");
+}
+
+TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  vt.feed("$ shell prompt\r\n");
+  print(m, "Hello", kGrey);
+  m.line_end();
+  print(m, "World", kYellow);
+  r.stream_typed(" typed", true);
+  const std::string out = r.present(kHidden, kFull);
+  vt.feed(out);
+  EXPECT_EQ(vt.row_text(1).substr(0, 14), "$ shell prompt");
+  EXPECT_EQ(vt.row_text(2).substr(0, 6), "Hello ");
+  EXPECT_EQ(vt.row_text(3).substr(0, 12), "World typed ");
+  EXPECT_EQ(VtermScreen::colour_index(vt.cell(3, 1).fg), 11);
+  EXPECT_EQ(vt.cursor().row, 4);
+  EXPECT_EQ(vt.cursor().col, 1);
+  // No position, no erase, no query: only colours and the cursor's visibility.
+  const std::set<char> finals = csi_finals(out);
+  EXPECT_TRUE(std::all_of(finals.begin(), finals.end(), [](char f) { return f == 'm' || f == 'l'; })) << out;
+
+  // The first clear takes over the whole screen; typed text no longer streams.
+  m.clear();
+  print(m, "X", kGreen);
+  r.stream_typed("ignored", true);
+  const std::string painted = r.present(kHidden, kFull);
+  EXPECT_NE(painted.find("\x1b[H\x1b[2J"), std::string::npos);
+  EXPECT_EQ(painted.find("ignored"), std::string::npos);
+  vt.feed(painted);
+  EXPECT_TRUE(shows_model(vt, m));
+}
+
+TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  m.clear();
+  print_line(m, "Number? ", kGrey);
+  const struct Step {
+    CursorMark mark;
+    std::vector<std::string> sent;
+    std::vector<std::string> not_sent;
+  } steps[] = {
+      {kHidden, {"\x1b[?25l"}, {"\x1b[?25h"}},
+      {kHidden, {}, {"\x1b[?25l"}},
+      {CursorMark{true, false, 6, 3}, {"\x1b[4 q", "\x1b[6;3H", "\x1b[?25h"}, {"\x1b[?25l", "\x1b[2 q"}},
+      {CursorMark{true, false, 6, 3}, {}, {"\x1b[4 q", "\x1b[?25h"}},
+      {CursorMark{true, true, 6, 4}, {"\x1b[2 q"}, {"\x1b[?25h", "\x1b[4 q"}},
+      {CursorMark{true, true, 7, 81}, {}, {"\x1b[2 q"}},
+      {kHidden, {"\x1b[?25l"}, {"q"}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    const std::string out = r.present(step.mark, kFull);
+    vt.feed(out);
+    for (const std::string& s : step.sent) EXPECT_NE(out.find(s), std::string::npos) << "step " << i << ": " << out;
+    for (const std::string& s : step.not_sent) EXPECT_EQ(out.find(s), std::string::npos) << "step " << i << ": " << out;
+    if (step.sent.empty() && step.mark.visible == steps[i - 1].mark.visible && step.mark.row == steps[i - 1].mark.row &&
+        step.mark.col == steps[i - 1].mark.col) {
+      EXPECT_EQ(out, "") << "step " << i;
+    }
+    EXPECT_EQ(vt.cursor_visible(), step.mark.visible) << "step " << i;
+    if (step.mark.visible) {
+      EXPECT_EQ(vt.cursor().row, step.mark.row);
+      EXPECT_EQ(vt.cursor().col, std::min(step.mark.col, 80));
+      EXPECT_EQ(vt.cursor_shape(), step.mark.insert_shape ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    }
+  }
+  EXPECT_TRUE(shows_model(vt, m));
+}
+
+TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  draw_menu_screen(m);
+  vt.feed(r.present(CursorMark{true, false, 20, 5}, kFull));
+  // The terminal lost its content (a stop, another program's output).
+  vt.feed("\x1b[0m\x1b[H\x1b[2Jsomething else\x1b[?25h\x1b[0 q");
+  r.invalidate();
+  const std::string out = r.present(CursorMark{true, false, 20, 5}, kFull);
+  vt.feed(out);
+  EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[4 q"), std::string::npos) << "shape sent again";
+  EXPECT_TRUE(shows_model(vt, m));
+  EXPECT_EQ(vt.cursor().row, 20);
+
+  // A window that changed size is painted whole even without being told.
+  VtermScreen wide(30, 100);
+  const std::string resized = r.present(kHidden, WindowSize{30, 100});
+  EXPECT_NE(resized.find("\x1b[H\x1b[2J"), std::string::npos);
+  wide.feed(resized);
+  EXPECT_TRUE(shows_model(wide, m));
+}
+
+TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) {
+  ScreenModel m;
+  Renderer r(m, true);
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[?25h") << "the screen is not known: the cursor stays";
+  m.clear();
+  print(m, std::string(80, 'x'), kGrey);
+  m.line_end();
+  print(m, std::string(80, 'y'), kGrey);
+  r.present(kHidden, kFull);
+  EXPECT_EQ(m.cursor_col(), 81);
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[2;80H\x1b[?25h");
+}
+
+// Drives a model with a deterministic mix of everything the programs do and
+// checks after every update that the terminal shows exactly the model.
+TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    ScreenModel m;
+    Renderer r(m, true);
+    VtermScreen vt(25, 80);
+    bool known = false;
+    for (int step = 0; step < 3000; ++step) {
+      const int op = pick(100);
+      if (op < 60) {
+        m.put_char(static_cast<std::uint8_t>(pick(4) == 0 ? pick(256) : 32 + pick(95)));
+      } else if (op < 70) {
+        m.line_end();
+      } else if (op < 78) {
+        m.set_current_attr(CellAttr{static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(pick(3) == 0 ? pick(8) : 0),
+                                    pick(5) == 0});
+      } else if (op < 80) {
+        m.clear();
+        known = true;
+      } else if (op < 84) {
+        m.set_cursor(1 + pick(24), 1 + pick(81));
+      } else if (op < 86) {
+        m.print_item(std::string(static_cast<std::size_t>(pick(120)), static_cast<char>('a' + pick(26))));
+      } else if (op < 87 && known) {
+        vt.feed("\x1b[0m\x1b[H\x1b[2Jjunk");
+        r.invalidate();
+      } else if (op < 96) {
+        const CursorMark mark{pick(2) == 0, pick(2) == 0, 1 + pick(24), 1 + pick(81)};
+        const std::string out = r.present(mark, kFull);
+        ASSERT_TRUE(only_intended_controls(out));
+        vt.feed(out);
+        if (known) {
+          ASSERT_TRUE(shows_model(vt, m)) << "step " << step;
+          if (mark.visible) {
+            ASSERT_EQ(vt.cursor().row, mark.row);
+            ASSERT_EQ(vt.cursor().col, std::min(mark.col, 80));
+          }
+        }
+        ASSERT_EQ(vt.cursor_visible(), mark.visible);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace addon
