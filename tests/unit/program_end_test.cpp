@@ -1,0 +1,228 @@
+// The three ends of a program: the failure report, the key prompt, the
+// break end and the normal end, and the console handed back by each.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "addon/console.h"
+#include "addon/file_table.h"
+#include "console_test_run.h"
+#include "temp_dir.h"
+
+namespace addon::testing {
+namespace {
+
+using Kind = ProgramEnd::Kind;
+
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+// The report a failure in a body leaves on row 2 of a cleared screen.
+std::string report_of(int error_number, bool terminal = false) {
+  MemoryTerminal term(terminal);
+  term.type("k");
+  const ProgramOutcome out = run_console(term, [&] {
+    clear_screen();
+    raise_error(error_number);
+  });
+  return row_trimmed(out.screen, 2);
+}
+
+TEST(FailureEnd, ReportLineNamesMessageModuleAndLocation) {
+  const std::regex report(
+      "Path/File access error in module SUBEDIT  at address [0-9A-F]{4}:[0-9A-F]{4}");
+  EXPECT_TRUE(std::regex_match(report_of(75), report)) << report_of(75);
+  EXPECT_TRUE(std::regex_match(report_of(200),
+                               std::regex("Unprintable error in module SUBEDIT  at address .{9}")))
+      << report_of(200);
+}
+
+TEST(FailureEnd, ModuleNameIsAnEightCharacterField) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"FREQGEN ", "FREQGEN  at"}, {"FREQGEN", "FREQGEN  at"}, {"LONGERNAME", "LONGERNA at"}};
+  for (const auto& [module, shown] : cases) {
+    MemoryTerminal term(false);
+    const ProgramOutcome out = run_console(term, [] {
+      clear_screen();
+      raise_error(61);
+    }, module);
+    EXPECT_NE(row_trimmed(out.screen, 2).find("Disk full in module " + shown), std::string::npos)
+        << row_trimmed(out.screen, 2);
+  }
+}
+
+std::string location_here(std::source_location where = std::source_location::current()) {
+  char buffer[10];
+  return std::string(format_location(where, buffer));
+}
+
+TEST(FailureEnd, LocationIsStablePerCallSite) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < 2; ++i) seen.push_back(location_here());
+  const std::string other = location_here();
+  EXPECT_TRUE(std::regex_match(seen[0], std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << seen[0];
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_NE(seen[0], other);
+  EXPECT_EQ(seen[0].substr(0, 4), other.substr(0, 4));  // the same file
+  // The same call site reports the same location in every run.
+  EXPECT_EQ(report_of(57), report_of(57));
+}
+
+TEST(FailureEnd, ScreenShowsReportEmptyRowAndKeyPrompt) {
+  MemoryTerminal term;
+  term.type("x");  // typed before the failure: must not answer the prompt
+  term.type("k");
+  TypedAheadTerminal port(term, 1);
+  const ProgramOutcome out = run_console(port, [] {
+    clear_screen();
+    print_text("Writing");
+    raise_error(75);
+  });
+  EXPECT_EQ(out.end.kind, Kind::kFailure);
+  EXPECT_EQ(out.end.error, 75);
+  EXPECT_EQ(row_trimmed(out.screen, 1), "Writing");
+  EXPECT_EQ(row_trimmed(out.screen, 2).substr(0, 23), "Path/File access error ");
+  EXPECT_EQ(row_trimmed(out.screen, 3), "");
+  EXPECT_EQ(row_trimmed(out.screen, 4), "Hit any key to return to system");
+  EXPECT_EQ(out.screen.cursor_row(), 5);
+  EXPECT_EQ(out.screen.cursor_col(), 1);
+  EXPECT_EQ(term.chunks_left(), 0u);
+  EXPECT_EQ(term.discards(), 1);
+}
+
+TEST(FailureEnd, NoKeyPromptWhenInputOrOutputIsRedirected) {
+  struct Case {
+    bool input_tty, output_tty;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.input_tty) + std::to_string(c.output_tty));
+    MemoryTerminal term(c.input_tty, c.output_tty);
+    term.type("k");
+    const ProgramOutcome out = run_console(term, [] {
+      clear_screen();
+      raise_error(75);
+    });
+    EXPECT_EQ(out.end.error, 75);
+    EXPECT_EQ(term.chunks_left(), 1u);  // nothing waited for a key
+    EXPECT_EQ(row_trimmed(out.screen, 4), "");
+    EXPECT_EQ(out.screen.cursor_row(), 3);
+    EXPECT_EQ(term.output().find("Hit any key"), std::string::npos);
+  }
+}
+
+TEST(FailureEnd, PlainOutputHasTheReportAndNoEscapeSequence) {
+  MemoryTerminal term(true, false);
+  run_console(term, [] {
+    draw_heading("  sub", false);
+    print_text("Choice");
+    raise_error(70);
+  });
+  const std::string& text = term.output();
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_NE(text.find("  sub\n\nChoice\nPermission denied in module SUBEDIT  at address "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_FALSE(term.in_raw_mode());
+}
+
+TEST(FailureEnd, OutsideAProgramRunItClosesFilesAndPrintsNothing) {
+  TempDir dir;
+  open_binary("data.fil", 1);
+  ASSERT_TRUE(is_open(1));
+  try {
+    raise_error(52);
+    FAIL() << "raise_error returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.kind, Kind::kFailure);
+    EXPECT_EQ(end.error, 52);
+  }
+  EXPECT_FALSE(is_open(1));
+}
+
+TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> typed;
+    void (*body)();
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"body returns", {}, [] { print_line("done"); }, Kind::kNormal},
+      {"end_program", {}, [] { end_program(); }, Kind::kNormal},
+      {"raise_error", {"k"}, [] { raise_error(75); }, Kind::kFailure},
+      {"break_end", {"k"}, [] { break_end(); }, Kind::kBreak},
+      {"Ctrl+C in line input", {"\x03", "k"}, [] { (void)read_line("A"); }, Kind::kBreak},
+      {"poll at end of input", {}, [] { (void)poll_key(); }, Kind::kNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    MemoryTerminal term;
+    for (const std::string& chunk : c.typed) term.type(chunk);
+    static void (*body)() = nullptr;
+    body = c.body;
+    const int status = run_program_on(term, "SUBEDIT ", [] {
+      clear_screen();
+      open_binary("Randplan.fil", 1);
+      body();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(term.raw_mode_entries(), 1);
+    EXPECT_FALSE(term.in_raw_mode());
+    EXPECT_EQ(term.chunks_left(), 0u);
+    // The cursor is shown again by the last bytes written.
+    const std::string& output = term.output();
+    ASSERT_NE(output.rfind(kShowCursor), std::string::npos);
+    EXPECT_GT(output.rfind(kShowCursor), output.rfind("\x1b[?25l"));
+    EXPECT_EQ(output.find(kShowCursor), output.rfind(kShowCursor));  // given back once
+  }
+}
+
+TEST(ProgramEnds, EndKindsAndTheScreenAreCaptured) {
+  MemoryTerminal term;
+  term.type("k");
+  const ProgramOutcome out = run_console(term, [] {
+    clear_screen();
+    print_text("12");
+    break_end();
+  });
+  EXPECT_EQ(out.exit_status, 0);
+  EXPECT_EQ(out.end.kind, Kind::kBreak);
+  EXPECT_EQ(row_trimmed(out.screen, 1), "12*Break*");
+  EXPECT_EQ(row_trimmed(out.screen, 2), "Hit any key to return to system");
+}
+
+TEST(ProgramEnds, NormalEndWritesNothingOfItsOwn) {
+  MemoryTerminal term(false, false);
+  const ProgramOutcome out = run_console(term, [] {
+    print_line("last words");
+    end_program();
+  });
+  EXPECT_EQ(out.end.kind, Kind::kNormal);
+  EXPECT_EQ(term.output(), "last words\n");
+}
+
+TEST(ProgramEnds, OtherExceptionsGiveTheConsoleBackAndPassThrough) {
+  MemoryTerminal term;
+  EXPECT_THROW(run_console(term, [] {
+    clear_screen();
+    throw std::runtime_error("unexpected");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(term.in_raw_mode());
+  EXPECT_NE(term.output().rfind(kShowCursor), std::string::npos);
+}
+
+TEST(ProgramEnds, RedirectedInputIsNotPutIntoRawMode) {
+  MemoryTerminal term(false, true);
+  run_console(term, [] { clear_screen(); });
+  EXPECT_EQ(term.raw_mode_entries(), 0);
+}
+
+}  // namespace
+}  // namespace addon::testing
