@@ -1,0 +1,153 @@
+// A built program run on a fresh pseudo-terminal whose output is read by a
+// real terminal emulator (libvterm), so that a test sees the screen a user
+// would see: characters, colours, blinking, the cursor mark.
+//
+// The program runs as a foreground job under a small stand-in shell: the
+// shell leads the terminal's session and the program has its own process
+// group, as after a shell starts it. That keeps stop signals working (the
+// kernel drops SIGTSTP to an orphaned process group) and lets the harness
+// learn of stops and continues the way a shell does, through waitpid with
+// WUNTRACED. All waiting polls the pseudo-terminal with a deadline; nothing
+// sleeps.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace addon::testing {
+
+// The standard PC text colour numbers as the programs send them to the
+// terminal: PC 1 (blue) is ANSI 4, PC 4 (red) is ANSI 1, and so on; 8 to 15
+// follow the same pattern (PC 14, yellow, is ANSI 11).
+int ansi_index_of_pc_colour(int pc_colour);
+
+// One cell as the emulator holds it. fg/bg are palette indexes 0 to 15, or
+// -1 when the cell has the terminal's default colour (or a direct RGB one).
+struct ScreenCell {
+  char32_t ch = U' ';
+  int fg = -1;
+  int bg = -1;
+  bool blink = false;
+  bool bold = false;
+};
+
+// How the program's process ended.
+struct ProcessEnd {
+  bool exited = false;  // by exit(), with `code`
+  int code = 0;
+  bool signalled = false;  // killed by `signal`
+  int signal = 0;
+};
+
+// Whether two terminal settings agree in every field a program may change.
+bool same_terminal_settings(const struct termios& a, const struct termios& b);
+std::string describe_terminal_settings(const struct termios& t);
+
+class PtySession {
+ public:
+  struct Options {
+    std::string program;
+    std::filesystem::path working_directory;
+    // NAME=VALUE entries added to (or replacing those of) the test's own
+    // environment.
+    std::vector<std::string> environment;
+    int rows = 25;
+    int cols = 80;
+    // A shell passes the hangup of a closed terminal on to its job; without
+    // that the program only finds its terminal gone when it reads.
+    bool shell_forwards_hangup = true;
+  };
+
+  explicit PtySession(const Options& options);
+  PtySession(const std::string& program, const std::filesystem::path& working_directory);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Sends bytes as if typed on the keyboard.
+  void send(std::string_view bytes);
+
+  // Reads what the program writes until the predicate holds or the time is
+  // up; true when it held. The predicate is checked after every read.
+  bool wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
+  // Row (1-based) contains the text.
+  bool wait_for_text(int row, std::string_view text, std::chrono::milliseconds timeout);
+  // Takes in what has arrived so far, waiting at most `timeout` for more.
+  void pump(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+
+  // The screen, 1-based. row_text gives the whole row, trailing blanks
+  // included, as UTF-8.
+  std::string row_text(int row) const;
+  std::string row_text_trimmed(int row) const;
+  std::string screen_text() const;  // every row, trimmed, for failure messages
+  ScreenCell cell(int row, int col) const;
+  bool cursor_visible() const { return cursor_visible_; }
+  int cursor_row() const;  // 1-based
+  int cursor_col() const;
+  int bell_count() const { return bells_; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // The process id of the program (not of the stand-in shell).
+  pid_t pid() const { return program_pid_; }
+  void send_signal(int sig) const;
+  // The program's end, once it has ended; empty when the time ran out.
+  std::optional<ProcessEnd> wait_exit(std::chrono::milliseconds timeout);
+  bool has_ended() const { return end_.has_value(); }
+  // True once the program has been seen stopped (WUNTRACED) / continued
+  // since the last call of the same function.
+  bool wait_stopped(std::chrono::milliseconds timeout);
+  bool wait_continued(std::chrono::milliseconds timeout);
+  // The state letter of /proc/PID/stat ('S' sleeping, 'R' running, ...).
+  char process_state() const;
+
+  // Terminal settings when the program was started, and now (read through
+  // the master, which on Linux reports the settings of the terminal side;
+  // still readable after the program has ended).
+  const struct termios& settings_at_start() const { return start_settings_; }
+  struct termios settings_now() const;
+
+  // A new window size, as a terminal window being resized: the program gets
+  // SIGWINCH and the emulator's screen takes the new size.
+  void resize(int rows, int cols);
+  // Closes the terminal's master side, as a terminal window being closed.
+  void close_terminal();
+
+ private:
+  void start(const Options& options);
+  void feed(const char* data, std::size_t size);
+  void take_status_reports();
+  bool read_master(int timeout_ms);
+
+  friend struct PtySessionCallbacks;
+
+  int master_fd_ = -1;
+  bool master_hung_up_ = false;  // every terminal-side descriptor is closed
+  int status_fd_ = -1;           // reports of the stand-in shell
+  pid_t shell_pid_ = -1;
+  pid_t program_pid_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_ = 25;
+  int cols_ = 80;
+  bool cursor_visible_ = true;
+  int bells_ = 0;
+  int stops_seen_ = 0;
+  int continues_seen_ = 0;
+  std::optional<ProcessEnd> end_;
+  std::string status_buffer_;
+  struct termios start_settings_ {};
+};
+
+}  // namespace addon::testing
