@@ -87,7 +87,9 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
     const Bytes after = dir.read_file("Randplan.fil");
     ASSERT_GE(after.size(), plan.size());
     for (std::size_t pos = 1; pos <= after.size(); ++pos) {
-      if (!editor_may_write(pos)) ASSERT_EQ(at(after, pos), at(plan, pos)) << "round " << round << " position " << pos;
+      if (!editor_may_write(pos)) {
+        ASSERT_EQ(at(after, pos), at(plan, pos)) << "round " << round << " position " << pos;
+      }
     }
     // A changed folder window p..p+4 holds b0, b0, b1, b2, b3 of one group
     // of the table read at a position from 2 to 256.
@@ -125,7 +127,9 @@ TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
     const Bytes after = dir.read_file("TPN.fil");
     ASSERT_GE(after.size(), table.size());
     for (std::size_t pos = 1; pos <= after.size(); ++pos) {
-      if (pos < 2063 || pos > 2066) ASSERT_EQ(at(after, pos), at(table, pos)) << "round " << round << " position " << pos;
+      if (pos < 2063 || pos > 2066) {
+        ASSERT_EQ(at(after, pos), at(table, pos)) << "round " << round << " position " << pos;
+      }
     }
     bool same = true;
     for (std::size_t k = 0; k < 4; ++k) same = same && at(after, 2063 + k) == at(table, 2063 + k);

@@ -1,0 +1,86 @@
+#include "flow_helpers.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "freqgen.h"
+#include "subedit.h"
+
+namespace flows {
+
+addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name, std::string_view keys,
+                                    bool is_terminal) {
+  addon::testing::MemoryTerminal terminal(is_terminal);
+  if (!keys.empty()) terminal.type(keys);
+  return addon::run_program_captured(terminal, module_name, body);
+}
+
+addon::ProgramOutcome run_subedit_with(std::string_view keys) {
+  return run_with_keys(subedit::run_subedit, "SUBEDIT ", keys);
+}
+
+addon::ProgramOutcome run_freqgen_with(std::string_view keys) {
+  return run_with_keys(freqgen::run_freqgen, "FREQGEN ", keys);
+}
+
+std::string row_text(const addon::ScreenModel& screen, int row, int first, int last) {
+  std::string text;
+  for (int col = first; col <= last; ++col) text += static_cast<char>(screen.cell(row, col).code);
+  return text;
+}
+
+std::string row_text(const addon::ScreenModel& screen, int row) {
+  return row_text(screen, row, 1, addon::kScreenCols);
+}
+
+std::string trimmed_row(const addon::ScreenModel& screen, int row) {
+  std::string text = row_text(screen, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string full_row(std::string_view text) {
+  std::string row(text);
+  row.resize(std::max<std::size_t>(row.size(), addon::kScreenCols), ' ');
+  return row;
+}
+
+::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last, int fg,
+                                   bool blink) {
+  for (int col = first; col <= last; ++col) {
+    const addon::CellAttr attr = screen.cell(row, col).attr;
+    if (attr.fg != fg || attr.bg != 0 || attr.blink != blink) {
+      return ::testing::AssertionFailure()
+             << "row " << row << " column " << col << " ('" << static_cast<char>(screen.cell(row, col).code)
+             << "') has fg " << int{attr.fg} << " bg " << int{attr.bg} << (attr.blink ? " blinking" : "")
+             << ", expected fg " << fg << " bg 0" << (blink ? " blinking" : "");
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult blank_screen(const addon::ScreenModel& screen) {
+  for (int row = 1; row <= addon::kScreenRows; ++row) {
+    const std::string text = row_text(screen, row);
+    if (text != std::string(addon::kScreenCols, ' ')) {
+      return ::testing::AssertionFailure() << "row " << row << " holds \"" << text << "\"";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::uint8_t byte_at(const Bytes& file, std::size_t position) {
+  return position >= 1 && position <= file.size() ? file[position - 1] : 0;
+}
+
+std::vector<std::size_t> differing_positions(const Bytes& before, const Bytes& after) {
+  std::vector<std::size_t> positions;
+  const std::size_t length = std::max(before.size(), after.size());
+  for (std::size_t pos = 1; pos <= length; ++pos) {
+    const bool in_both = pos <= before.size() && pos <= after.size();
+    if (!in_both || before[pos - 1] != after[pos - 1]) positions.push_back(pos);
+  }
+  return positions;
+}
+
+}  // namespace flows

@@ -1,0 +1,50 @@
+// Helpers for running a whole program in-process on an in-memory terminal
+// and reading back the screen it left and the files it touched.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addon/program_end.h"
+#include "addon/screen_model.h"
+#include "memory_terminal.h"
+
+namespace flows {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs a program body with the given keys typed, as one chunk, on a
+// terminal (or on redirected input when is_terminal is false). When the
+// keys are used up, input ends, which ends a program that polls for a key.
+addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name,
+                                    std::string_view keys, bool is_terminal = true);
+addon::ProgramOutcome run_subedit_with(std::string_view keys);
+addon::ProgramOutcome run_freqgen_with(std::string_view keys);
+
+// The 80 character codes of a screen row, or columns first..last of it.
+std::string row_text(const addon::ScreenModel& screen, int row);
+std::string row_text(const addon::ScreenModel& screen, int row, int first, int last);
+// A row's text with the blanks at its end removed.
+std::string trimmed_row(const addon::ScreenModel& screen, int row);
+// Text padded with blanks to a full row, to compare with row_text.
+std::string full_row(std::string_view text);
+
+// Every cell of columns first..last of the row has this foreground (0-15),
+// background 0 and the given blink flag.
+::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last, int fg,
+                                   bool blink = false);
+// Every cell of the screen is a blank.
+::testing::AssertionResult blank_screen(const addon::ScreenModel& screen);
+
+// A byte of a file image at a 1-based position, 0 past its end.
+std::uint8_t byte_at(const Bytes& file, std::size_t position);
+
+// Positions (1-based) at which two file images differ, over the longer one.
+std::vector<std::size_t> differing_positions(const Bytes& before, const Bytes& after);
+
+}  // namespace flows
