@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -60,12 +61,12 @@ bool read_until(Child& child, const std::string& text, int timeout_ms) {
   return true;
 }
 
-// Nanoseconds the process has spent on a processor so far.
+// Nanoseconds the process has spent on a processor so far, from its CPU-time clock.
 std::uint64_t cpu_ns(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  std::uint64_t ns = 0;
-  in >> ns;
-  return ns;
+  clockid_t clock{};
+  timespec ts{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 void send(const Child& child, const std::string& keys) {
