@@ -24,6 +24,11 @@ constexpr int kHighestFileNumber = 255;
 struct OpenFile {
   int fd = -1;  // -1: the number is free
   Access access = Access::kReadWrite;
+  // Why the open had to take less access (0 when it got read-write). A
+  // read or write that the handle does not allow fails for this reason:
+  // a write to a file on a write-protected medium is error 70, a write to
+  // a file that the user may not write is error 75.
+  int refusal_errno = 0;
 };
 
 // One entry per file number 1 to 255, at index number - 1.
@@ -53,7 +58,7 @@ int open_retrying(const std::string& path, int flags, mode_t mode) {
 
 struct OpenResult {
   int fd = -1;
-  int errno_value = 0;  // why the last attempt failed, when fd is -1
+  int errno_value = 0;  // why the last attempt failed
   Access access = Access::kReadWrite;
 };
 
@@ -74,6 +79,7 @@ OpenResult open_with_fallback(const std::string& path) {
     result.fd = open_retrying(path, mode.flags, 0);
     if (result.fd >= 0) {
       result.access = mode.access;
+      if (mode.access == Access::kReadWrite) result.errno_value = 0;
       return result;
     }
     result.errno_value = errno;
@@ -134,6 +140,12 @@ void create_empty(const std::string& path, std::source_location where) {
 // failure already reported wins over anything the close might say.
 void close_quietly(int fd) { file_system_calls().close(fd); }
 
+// The errno that a failed read or write stands for: a handle without the
+// access asked for fails for the reason its open was refused that access.
+int transfer_errno(const OpenFile& file, int errno_value) {
+  return errno_value == EBADF && file.refusal_errno != 0 ? file.refusal_errno : errno_value;
+}
+
 }  // namespace
 
 void open_binary(std::string_view name, int file_number, std::source_location where) {
@@ -168,7 +180,7 @@ void open_binary(std::string_view name, int file_number, std::source_location wh
     raise_error(error_for_errno(FileOperation::kOpen, EISDIR), where);
   }
 
-  file_table[static_cast<std::size_t>(file_number - 1)] = OpenFile{opened.fd, opened.access};
+  file_table[static_cast<std::size_t>(file_number - 1)] = OpenFile{opened.fd, opened.access, opened.errno_value};
 }
 
 Bytes read_at(int file_number, std::int32_t position, std::size_t count, std::source_location where) {
@@ -183,7 +195,7 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, std::so
   do {
     got = file_system_calls().pread(file->fd, bytes.data(), count, offset);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) raise_error(error_for_errno(FileOperation::kRead, errno), where);
+  if (got < 0) raise_error(error_for_errno(FileOperation::kRead, transfer_errno(*file, errno)), where);
   // Whatever lies past the end of the file reads as zero bytes.
   for (std::size_t i = static_cast<std::size_t>(got); i < count; ++i) bytes[i] = 0;
   return bytes;
@@ -204,7 +216,8 @@ void write_at(int file_number, std::int32_t position, const Bytes& bytes, std::s
 
   // Fewer bytes than asked means the medium is full. A full medium gives up
   // the file before the report; the bytes that were written stay.
-  const int error_number = put < 0 ? error_for_errno(FileOperation::kWrite, errno) : error::kDiskFull;
+  const int error_number =
+      put < 0 ? error_for_errno(FileOperation::kWrite, transfer_errno(*file, errno)) : error::kDiskFull;
   if (error_number == error::kDiskFull) {
     const int fd = file->fd;
     *file = OpenFile{};

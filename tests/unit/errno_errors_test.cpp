@@ -117,6 +117,26 @@ TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {
   }
 }
 
+// A file that opens read-only because writing was refused: it reads, and
+// its first write fails for the reason writing was refused.
+TEST_P(ErrnoErrorsTest, OpenRefusedForWriting) {
+  const int e = GetParam().errno_value;
+  FileSystemCalls calls = posix_file_system_calls();
+  calls.open = [e](const char* path, int flags, mode_t mode) {
+    return (flags & O_ACCMODE) != O_RDONLY ? fail_with(e) : ::open(path, flags, mode);
+  };
+  ScopedFileSystemCalls seam(calls);
+  if (!GetParam().falls_back) {
+    EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
+    return;
+  }
+  open_binary("DATA.fil", 1);
+  EXPECT_EQ(granted_access(1), Access::kReadOnly);
+  EXPECT_EQ(read_at(1, 1, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(raised_error([] { write_at(1, 1, {9, 9, 9, 9}); }), GetParam().write);
+  EXPECT_EQ(dir_.read_file("DATA.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
 TEST_P(ErrnoErrorsTest, CreateOfAMissingFile) {
   const int e = GetParam().errno_value;
   FileSystemCalls calls = posix_file_system_calls();
