@@ -36,6 +36,7 @@ void give_key_prompt(Console& console) {
   for (;;) {
     const long n = port.read_input(buffer.data(), buffer.size());
     if (n != 0) break;  // a key, or a terminal that has gone away
+    console.paint();    // after a resize the prompt is painted again
     port.set_restore_bytes(console.renderer().restore_bytes());
     port.wait_input(-1);
   }

@@ -277,5 +277,19 @@ TEST(ConsolePollKey, NothingIsWrittenWhenNothingChanged) {
   EXPECT_EQ(writes_after_second, writes_after_first);
 }
 
+TEST(ConsolePollKey, RepaintRequestPaintsTheWholeScreenAgain) {
+  MemoryTerminal terminal;
+  std::string repainted;
+  run_typed(terminal, {"", ""}, [&] {
+    print_line("Choose");
+    EXPECT_EQ(poll_key(), "");
+    terminal.clear_output();
+    terminal.set_window_size(WindowSize{30, 100});  // a resize asks for a repaint
+    EXPECT_EQ(poll_key(), "");
+    repainted = terminal.output();
+  });
+  EXPECT_NE(repainted.find("Choose"), std::string::npos) << repainted;
+}
+
 }  // namespace
 }  // namespace addon::testing

@@ -2,6 +2,9 @@
 // break end and the normal end, and the console handed back by each.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <regex>
 #include <source_location>
 #include <stdexcept>
@@ -9,7 +12,9 @@
 #include <vector>
 
 #include "addon/console.h"
+#include "addon/file_system_calls.h"
 #include "addon/file_table.h"
+#include "addon/message_table.h"
 #include "console_test_run.h"
 #include "temp_dir.h"
 
@@ -141,6 +146,41 @@ TEST(FailureEnd, OutsideAProgramRunItClosesFilesAndPrintsNothing) {
     EXPECT_EQ(end.error, 52);
   }
   EXPECT_FALSE(is_open(1));
+}
+
+TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes) {
+  TempDir dir;
+  FileSystemCalls calls = posix_file_system_calls();
+  static bool fail_next_close = false;
+  fail_next_close = false;
+  calls.close = [](int fd) {
+    if (fail_next_close) {
+      fail_next_close = false;
+      ::close(fd);
+      errno = EIO;
+      return -1;
+    }
+    return ::close(fd);
+  };
+  ScopedFileSystemCalls seam(calls);
+  MemoryTerminal term;
+  term.type("k");
+  const ProgramOutcome out = run_console(term, [] {
+    clear_screen();
+    open_binary("Randplan.fil", 1);
+    open_binary("TPN.fil", 2);
+    fail_next_close = true;
+    raise_error(61);
+  });
+  EXPECT_EQ(out.end.kind, Kind::kFailure);
+  EXPECT_NE(out.end.error, 61);
+  EXPECT_FALSE(is_open(1));
+  EXPECT_FALSE(is_open(2));
+  EXPECT_EQ(row_trimmed(out.screen, 2).substr(0, 20), "Disk full in module ");
+  const std::string second(message_for(out.end.error));
+  EXPECT_EQ(row_trimmed(out.screen, 4).substr(0, second.size() + 4), second + " in ");
+  EXPECT_EQ(row_trimmed(out.screen, 6), "Hit any key to return to system");
+  EXPECT_EQ(term.output().find("Hit any key"), term.output().rfind("Hit any key"));  // one prompt
 }
 
 TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
