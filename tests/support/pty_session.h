@@ -121,6 +121,9 @@ class PtySession {
   // A new window size, as a terminal window being resized: the program gets
   // SIGWINCH and the emulator's screen takes the new size.
   void resize(int rows, int cols);
+  // Feeds bytes to the emulator as if another program (a shell, while the
+  // program is stopped) had written them to the terminal.
+  void inject_output(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
   // Closes the terminal's master side, as a terminal window being closed.
   void close_terminal();
 

@@ -1,0 +1,141 @@
+// What the end-to-end tests expect to see on the terminal: rows built from
+// the programs' pieces (text and PC colour), compared cell by cell with the
+// emulator's screen; and the banner both programs draw.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace addon::testing {
+
+using namespace std::chrono_literals;
+
+// Generous: the sanitizer build and a loaded CI machine are slow.
+constexpr std::chrono::milliseconds kScreenTimeout = 10s;
+
+inline std::string utf8_of(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// One screen row as the program prints it: pieces of text, each in a PC
+// colour 0 to 31 (16 and above blink).
+struct ExpectedRow {
+  std::u32string cells;
+  std::vector<int> colours;
+
+  ExpectedRow& add(std::string_view ascii, int pc_colour) {
+    for (const char c : ascii) {
+      cells.push_back(static_cast<char32_t>(static_cast<unsigned char>(c)));
+      colours.push_back(pc_colour);
+    }
+    return *this;
+  }
+  ExpectedRow& add(char32_t glyph, int pc_colour) {
+    cells.push_back(glyph);
+    colours.push_back(pc_colour);
+    return *this;
+  }
+};
+
+// Row number (1-based) to its expected content; rows not listed are not
+// looked at.
+using ExpectedScreen = std::map<int, ExpectedRow>;
+
+// Every difference between the emulator's screen and the expectation, one
+// per line; empty when they agree. The text of a row must match exactly
+// (blank beyond the expected cells); with `colours`, every non-blank cell
+// must have the expected colour and blink flag (a blank shows no colour).
+// Only the part inside the current window is compared.
+inline std::string screen_differences(const PtySession& s, const ExpectedScreen& expected, bool colours = true) {
+  std::string out;
+  for (const auto& [row, want] : expected) {
+    if (row > s.rows()) continue;
+    std::u32string want_cells = want.cells;
+    want_cells.resize(static_cast<std::size_t>(s.cols()), U' ');
+    std::u32string got_cells;
+    for (int col = 1; col <= s.cols(); ++col) got_cells.push_back(s.cell(row, col).ch);
+    if (got_cells != want_cells) {
+      out += "row " + std::to_string(row) + ":\n  got  [" + utf8_of(got_cells) + "]\n  want [" + utf8_of(want_cells) +
+             "]\n";
+      continue;
+    }
+    if (!colours) continue;
+    for (std::size_t i = 0; i < want.cells.size() && static_cast<int>(i) < s.cols(); ++i) {
+      if (want.cells[i] == U' ') continue;
+      const int col = static_cast<int>(i) + 1;
+      const ScreenCell cell = s.cell(row, col);
+      const int pc = want.colours[i];
+      const int want_fg = ansi_index_of_pc_colour(pc % 16);
+      const bool want_blink = pc >= 16;
+      if (cell.fg != want_fg || cell.blink != want_blink || (cell.bg != 0 && cell.bg != -1)) {
+        out += "row " + std::to_string(row) + " col " + std::to_string(col) + " '" + utf8_of(std::u32string(1, cell.ch)) +
+               "': fg " + std::to_string(cell.fg) + (cell.blink ? " blinking" : "") + " bg " + std::to_string(cell.bg) +
+               ", want fg " + std::to_string(want_fg) + (want_blink ? " blinking" : "") + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+// Waits until the screen matches; the differences of the last look when it
+// never does.
+inline std::string wait_for_screen(PtySession& s, const ExpectedScreen& expected, bool colours = true,
+                                   std::chrono::milliseconds timeout = kScreenTimeout) {
+  s.wait_until([&] { return screen_differences(s, expected, colours).empty(); }, timeout);
+  return screen_differences(s, expected, colours);
+}
+
+inline std::string blank_row_differences(const PtySession& s, int first, int last) {
+  std::string out;
+  for (int row = first; row <= last; ++row) {
+    if (!s.row_text_trimmed(row).empty()) out += "row " + std::to_string(row) + ": [" + s.row_text_trimmed(row) + "]\n";
+  }
+  return out;
+}
+
+inline std::string star_row() { return "  " + std::string(77, '*') + " "; }
+
+// The three banner rows, starting at `first_row`.
+inline void add_banner(ExpectedScreen& screen, int first_row) {
+  screen[first_row].add(star_row(), 2);
+  screen[first_row + 1]
+      .add("  *****", 2)
+      .add("    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N    ", 7)
+      .add("  ***** ", 2);
+  screen[first_row + 2].add(star_row(), 2);
+}
+
+// The key prompt after a failure or a break drops keys typed before it has
+// settled, so the key is offered again until the program has ended.
+inline std::optional<ProcessEnd> answer_key_prompt(PtySession& s, std::string_view key,
+                                                   std::chrono::milliseconds timeout = kScreenTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    s.send(key);
+    if (auto end = s.wait_exit(300ms)) return end;
+  }
+  return std::nullopt;
+}
+
+}  // namespace addon::testing

@@ -1,0 +1,250 @@
+// SUBEDIT built and run on a real pseudo-terminal: the menu as a terminal
+// shows it (text, colours, the arrows, the cursor), a whole change of a
+// folder's count down to the bytes on disk, the quit, the break at the count
+// prompt and the Esc key of the line entry.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data_files.h"
+#include "e2e_screens.h"
+#include "pty_session.h"
+#include "temp_dir.h"
+
+namespace addon::testing {
+namespace {
+
+struct Folder {
+  char letter;
+  const char* label;
+  int record;
+};
+
+// The editor's folders in menu order, with the record each one shows.
+constexpr std::array<Folder, 25> kFolders = {{
+    {'A', " Folder 109E ( 109E3 )", 17}, {'B', " Folder 109G ( 109E3 )", 18}, {'C', " Folder 109K ( 109E1 )", 19},
+    {'D', " Folder 110C ( 110C1 )", 20}, {'E', " Folder 110G ( 110C2 )", 21}, {'F', " Folder 190A ( 109E4 )", 23},
+    {'G', " Folder 190D ( 109E1 )", 24}, {'H', " Folder B26A ( AMIOT )", 9},  {'I', " Folder H111 ( HE111 )", 29},
+    {'J', " Folder HURR ( MS406 )", 10}, {'K', " Folder J88A ( DO-17 )", 26}, {'L', " Folder JU87 ( JU-87 )", 28},
+    {'M', " Folder M410 ( JU88A )", 22}, {'N', " Folder MOSQ ( BLENH )", 16}, {'O', " Folder P38H ( POTEZ )", 1},
+    {'P', " Folder P38J ( FOKG1 )", 2},  {'Q', " Folder P47C ( 109E3 )", 3},  {'R', " Folder P47D (HURR-Br)", 4},
+    {'S', " Folder P51B ( BATTL )", 5},  {'T', " Folder P51D ( FOKD12)", 6},  {'U', " Folder SP09 (GLAD-Bg)", 12},
+    {'V', " Folder SP14 (HURR-Bg)", 13}, {'W', " Folder SP2A ( D-520 )", 11}, {'X', " Folder TEMP ( MB152 )", 15},
+    {'Y', " Folder TYPH ( H75-A )", 14},
+}};
+
+constexpr char32_t kDownArrow = U'\u2193';
+constexpr const char* kPrompt = " Type the number of subfolders (1 to 255) ";
+
+// Counts that tell the folders apart: every field width, 0 and 255, and
+// the unshown records 7, 8, 25, 27 and 30 set too.
+std::map<int, std::uint8_t> known_counts() {
+  std::map<int, std::uint8_t> counts;
+  for (int record = 1; record <= kRandplanRecords; ++record) {
+    counts[record] = static_cast<std::uint8_t>((record * 37 + 11) % 256);
+  }
+  counts[17] = 3;    // A: the dialog lists 1 2 3
+  counts[9] = 0;     // H
+  counts[14] = 255;  // Y
+  counts[2] = 9;     // P
+  return counts;
+}
+
+std::string count_field(int count) {
+  std::string digits = std::to_string(count);
+  return std::string(3 - digits.size(), ' ') + digits;
+}
+
+ExpectedScreen menu_screen(const std::map<int, std::uint8_t>& counts) {
+  ExpectedScreen screen;
+  add_banner(screen, 1);
+  screen[4].add("  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________", 7);
+  screen[5];
+  screen[6].add("                        Number of                                Number of", 15);
+  screen[7]
+      .add("                       Sub-f. used  ", 15)
+      .add(kDownArrow, 14)
+      .add(std::string(24, ' '), 14)
+      .add("   Sub-f. used  ", 15)
+      .add(kDownArrow, 14);
+  screen[8];
+  for (std::size_t i = 0; i < kFolders.size(); ++i) {
+    const Folder& f = kFolders[i];
+    const bool left_hand = i % 2 == 0 && i + 1 < kFolders.size();
+    ExpectedRow& row = screen[9 + static_cast<int>(i / 2)];
+    row.add(f.label, 7).add("     ", 7).add(count_field(counts.at(f.record)), 15);
+    std::string letter = "      " + std::string(1, f.letter);
+    if (left_hand) letter += "    ";
+    if (f.letter == 'X') letter += " ";
+    row.add(letter, 14);
+  }
+  screen[22];
+  screen[23]
+      .add(" Type the ", 7)
+      .add("letter", 14)
+      .add(" of the aircraft folder you want to modify and press ", 7)
+      .add("'ENTER'", 2);
+  screen[24]
+      .add(" Type '", 7)
+      .add("Z", 14)
+      .add("' and press ", 7)
+      .add("'ENTER' ", 2)
+      .add("to quit the programme and to save the setting   ", 7)
+      .add("? ", 7);
+  return screen;
+}
+
+// The update dialog of folder A (109E) with a count of 3, up to its
+// question; rows 1 to 5 are the heading without the column titles.
+ExpectedScreen dialog_screen_of_a() {
+  ExpectedScreen screen;
+  add_banner(screen, 1);
+  screen[4].add("  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________", 7);
+  for (int row : {5, 6, 7, 9, 10, 12, 14, 15, 17}) screen[row];
+  std::string heading = "  SKIN FOLDER 109E (109E3)";
+  heading.resize(80, ' ');
+  screen[8].add(heading, 30);
+  screen[11].add("  At the moment, subfolder(s) ", 7).add(" 1  2  3 ", 15);
+  screen[13].add("  are taken into account in the STMVAL random skin selection process", 7);
+  screen[16]
+      .add("  Do you really want to update the number of subfolders <", 7)
+      .add("Y", 14)
+      .add("/", 7)
+      .add("N", 14)
+      .add("> ? ", 7);
+  return screen;
+}
+
+class SubeditOnTerminal : public ::testing::Test {
+ protected:
+  SubeditOnTerminal() {
+    dir_.write_file("TPN.fil", make_tpn_image());
+    dir_.write_file("Randplan.fil", make_randplan_image(counts_));
+  }
+
+  std::unique_ptr<PtySession> start() { return std::make_unique<PtySession>(SUBEDIT_PATH, dir_.path()); }
+
+  TempDir dir_;
+  std::map<int, std::uint8_t> counts_ = known_counts();
+};
+
+TEST_F(SubeditOnTerminal, MenuChangeOfAFolderAndQuit) {
+  auto s = start();
+  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
+
+  // The menu, every row in text and colour, waiting for the line behind "? ".
+  EXPECT_EQ(wait_for_screen(*s, menu_screen(counts_)), "") << s->screen_text();
+  EXPECT_EQ(s->row_text_trimmed(25), "");
+  EXPECT_EQ(s->cell(7, 37).ch, kDownArrow);
+  EXPECT_EQ(s->cell(7, 78).ch, kDownArrow);
+  EXPECT_EQ(s->row_text(24).substr(76, 2), "? ");
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kScreenTimeout)) << "no cursor at the line entry";
+  EXPECT_EQ(s->cursor_row(), 24);
+  EXPECT_EQ(s->cursor_col(), 79);
+
+  // Folder A: its heading blinks yellow on row 8, the cursor is hidden
+  // while the program polls for Y or N.
+  s->send("a\r");
+  EXPECT_EQ(wait_for_screen(*s, dialog_screen_of_a()), "") << s->screen_text();
+  EXPECT_TRUE(s->wait_until([&] { return !s->cursor_visible(); }, kScreenTimeout)) << "cursor shown at the key poll";
+  EXPECT_EQ(blank_row_differences(*s, 18, 25), "");
+
+  // Y: two empty rows, then the count prompt on row 20 with the cursor
+  // behind its "? ".
+  s->send("y");
+  ASSERT_TRUE(s->wait_for_text(20, kPrompt, kScreenTimeout)) << s->screen_text();
+  EXPECT_EQ(s->row_text_trimmed(20), std::string(kPrompt) + "?");
+  EXPECT_EQ(blank_row_differences(*s, 17, 19), "");
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kScreenTimeout));
+  EXPECT_EQ(s->cursor_row(), 20);
+  EXPECT_EQ(s->cursor_col(), 45);
+
+  // 7: the group at position 8 of the byte table goes to positions 259 and
+  // 260, and the new pass shows 7 for folder A.
+  s->send("7\r");
+  auto counts_after = counts_;
+  counts_after[17] = 7;
+  EXPECT_EQ(wait_for_screen(*s, menu_screen(counts_after)), "") << s->screen_text();
+  const std::vector<std::uint8_t> after = dir_.read_file("Randplan.fil");
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<std::uint8_t> expected = before;
+  const std::array<std::uint8_t, 5> written = {7, 7, 8, 9, 10};
+  for (std::size_t i = 0; i < written.size(); ++i) expected[259 - 1 + i] = written[i];
+  EXPECT_EQ(after, expected);
+
+  // Z: a blank screen, status 0, the terminal as it was and the cursor back.
+  s->send("z\r");
+  const auto end = s->wait_exit(kScreenTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(blank_row_differences(*s, 1, 25), "");
+  EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()))
+      << "now:    " << describe_terminal_settings(s->settings_now())
+      << "\nbefore: " << describe_terminal_settings(s->settings_at_start());
+  EXPECT_TRUE(s->cursor_visible());
+  EXPECT_EQ(dir_.read_file("Randplan.fil"), expected);
+}
+
+TEST_F(SubeditOnTerminal, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
+  auto s = start();
+  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
+  ASSERT_EQ(wait_for_screen(*s, menu_screen(counts_), false), "") << s->screen_text();
+  s->send("a\r");
+  ASSERT_TRUE(s->wait_for_text(16, "Do you really want", kScreenTimeout)) << s->screen_text();
+  s->send("y");
+  ASSERT_TRUE(s->wait_for_text(20, kPrompt, kScreenTimeout)) << s->screen_text();
+  s->send("12");
+  ASSERT_TRUE(s->wait_for_text(20, "? 12", kScreenTimeout)) << s->screen_text();
+  s->send("\x03");
+
+  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout)) << s->screen_text();
+  EXPECT_EQ(s->row_text_trimmed(20), std::string(kPrompt) + "? 12*Break*");
+  EXPECT_EQ(s->row_text_trimmed(21), "Hit any key to return to system");
+  const auto end = answer_key_prompt(*s, "x");
+  ASSERT_TRUE(end.has_value()) << "the key prompt did not end the program\n" << s->screen_text();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+  EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()));
+  EXPECT_TRUE(s->cursor_visible());
+  // The report stays; the screen is not cleared.
+  EXPECT_EQ(s->row_text_trimmed(20), std::string(kPrompt) + "? 12*Break*");
+}
+
+TEST_F(SubeditOnTerminal, EscClearsTheTypedLine) {
+  auto s = start();
+  ASSERT_EQ(wait_for_screen(*s, menu_screen(counts_), false), "") << s->screen_text();
+  const std::string row24 = s->row_text_trimmed(24);
+  s->send("ab");
+  ASSERT_TRUE(s->wait_until([&] { return s->row_text_trimmed(24) == row24 + " ab"; }, kScreenTimeout))
+      << s->screen_text();
+  EXPECT_EQ(s->cursor_col(), 80);  // the row is full: the mark stands in column 80
+
+  // A lone Esc, told apart from the start of a key sequence by its pause.
+  s->send("\x1b");
+  ASSERT_TRUE(s->wait_until([&] { return s->row_text_trimmed(24) == row24; }, kScreenTimeout)) << s->screen_text();
+  EXPECT_EQ(s->cursor_col(), 79);
+
+  // What is typed next is the whole line: "c" opens folder 109K (its long
+  // list of numbers has scrolled the heading up by then).
+  s->send("c\r");
+  ASSERT_TRUE(s->wait_until([&] { return s->screen_text().find("  SKIN FOLDER 109K (109E1)") != std::string::npos; },
+                            kScreenTimeout))
+      << s->screen_text();
+  ASSERT_TRUE(s->wait_for_text(22, "Do you really want", kScreenTimeout)) << s->screen_text();
+  s->send("n");
+  EXPECT_EQ(wait_for_screen(*s, menu_screen(counts_), false), "") << s->screen_text();
+  s->send("z\r");
+  const auto end = s->wait_exit(kScreenTimeout);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+}
+
+}  // namespace
+}  // namespace addon::testing
