@@ -81,6 +81,9 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
       continue;
     }
     if (!colours) continue;
+    // One line per row: its first wrong cell and how many there are.
+    std::string first_wrong;
+    int wrong = 0;
     for (std::size_t i = 0; i < want.cells.size() && static_cast<int>(i) < s.cols(); ++i) {
       if (want.cells[i] == U' ') continue;
       const int col = static_cast<int>(i) + 1;
@@ -88,12 +91,15 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
       const int pc = want.colours[i];
       const int want_fg = ansi_index_of_pc_colour(pc % 16);
       const bool want_blink = pc >= 16;
-      if (cell.fg != want_fg || cell.blink != want_blink || (cell.bg != 0 && cell.bg != -1)) {
-        out += "row " + std::to_string(row) + " col " + std::to_string(col) + " '" + utf8_of(std::u32string(1, cell.ch)) +
-               "': fg " + std::to_string(cell.fg) + (cell.blink ? " blinking" : "") + " bg " + std::to_string(cell.bg) +
-               ", want fg " + std::to_string(want_fg) + (want_blink ? " blinking" : "") + "\n";
+      if (cell.fg == want_fg && cell.blink == want_blink && (cell.bg == 0 || cell.bg == -1)) continue;
+      if (wrong++ == 0) {
+        first_wrong = "row " + std::to_string(row) + " col " + std::to_string(col) + " '" +
+                      utf8_of(std::u32string(1, cell.ch)) + "': fg " + std::to_string(cell.fg) +
+                      (cell.blink ? " blinking" : "") + " bg " + std::to_string(cell.bg) + ", want fg " +
+                      std::to_string(want_fg) + (want_blink ? " blinking" : "");
       }
     }
+    if (wrong > 0) out += first_wrong + " (" + std::to_string(wrong) + " cells of the row wrong)\n";
   }
   return out;
 }
