@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "addon/file_table.h"
+#include "changing_terminal.h"
+#include "freqgen.h"
 #include "flow_helpers.h"
 #include "temp_dir.h"
 
@@ -243,6 +245,20 @@ TEST(FreqgenAbort, StartsOverFromTheFirstScreenWithNothingWritten) {
   run_freqgen_with("yay7");
   const Bytes after = dir.read_file("TPN.fil");
   EXPECT_EQ(Bytes(after.begin() + 2062, after.begin() + 2066), (Bytes{4, 5, 6, 7}));
+}
+
+TEST(FreqgenAbort, ReadsTheSettingAgain) {
+  TempDir dir;
+  const Bytes table = make_tpn_image(4096, 80);
+  dir.write_file("TPN.fil", table);
+  // Another program sets code 20 while the menu is up; the abort shows it.
+  Bytes changed = table;
+  changed[2062] = 20;
+  flows::ChangingTerminal terminal({"y", "a"}, "a", [&] { dir.write_file("TPN.fil", changed); });
+  const ProgramOutcome outcome = addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
+  ASSERT_TRUE(terminal.triggered());
+  expect_rows(outcome.screen, first_screen(kLevels[3].status), "after the abort");
+  EXPECT_EQ(dir.read_file("TPN.fil"), changed);
 }
 
 TEST(FreqgenWrite, EachLevelCopiesItsGroupOntoTheSettingAndConfirmsIt) {

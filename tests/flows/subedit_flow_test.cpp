@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addon/file_table.h"
+#include "changing_terminal.h"
 #include "flow_helpers.h"
 #include "subedit.h"
 #include "temp_dir.h"
@@ -545,6 +546,25 @@ TEST(SubeditWrite, EveryPassShowsWhatIsOnDisk) {
   EXPECT_EQ(byte_at(after, 275), 9);
   EXPECT_EQ(byte_at(after, 291), byte_at(plan, 291));
   EXPECT_EQ(row_text(outcome.screen, 11), number_list_row(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SubeditPass, ANewPassShowsChangesMadeByOthers) {
+  TempDir dir;
+  const Bytes plan = plan_image(small_count);
+  dir.write_file("Randplan.fil", plan);
+  // While the dialog of A waits, another program sets B's count to 77.
+  Bytes changed = plan;
+  changed[274] = 77;
+  flows::ChangingTerminal terminal({"a\r", "n"}, "n", [&] { dir.write_file("Randplan.fil", changed); });
+  const ProgramOutcome outcome = addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
+  ASSERT_TRUE(terminal.triggered());
+  EXPECT_TRUE(shows_menu(outcome.screen));
+  EXPECT_EQ(menu_count(outcome.screen, 'B'), " 77");
+  EXPECT_EQ(dir.read_file("Randplan.fil"), changed);
 }
 
 }  // namespace

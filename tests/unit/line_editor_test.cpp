@@ -3,6 +3,7 @@
 // like in the screen model (wrapping at column 80, scrolling at row 24).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -236,15 +237,18 @@ TEST(LineEditor, KeysThatDoNothingOrBeep) {
 }
 
 TEST(LineEditor, EntryHoldsAtMost255Characters) {
+  // Joined with append(): g++ 12 warns falsely (-Wrestrict) on operator+
+  // of a long string and a literal.
+  auto join = [](std::string a, std::string_view b) { return a.append(b); };
   const std::string full(255, 'a');
   check_cases({
       {"80 characters fill one row", std::string(80, 'q'), std::string(80, 'q'), 80, false, 0},
-      {"the 256th character beeps", full + "b", full, 255, false, 1},
-      {"inserting into a full entry beeps", full + "{Home}{Ins}b", full, 0, true, 1},
-      {"overwriting in a full entry works", full + "{Home}b", "b" + full.substr(1), 1, false, 0},
-      {"Right at the end of a full entry beeps", full + "{Right}", full, 255, false, 1},
-      {"Tab at the end of a full entry beeps once", full + "{Tab}", full, 255, false, 1},
-      {"Tab fills up to 255", std::string(250, 'a') + "{Tab}", std::string(250, 'a') + "     ", 255, false, 1},
+      {"the 256th character beeps", join(full, "b"), full, 255, false, 1},
+      {"inserting into a full entry beeps", join(full, "{Home}{Ins}b"), full, 0, true, 1},
+      {"overwriting in a full entry works", join(full, "{Home}b"), join("b", full.substr(1)), 1, false, 0},
+      {"Right at the end of a full entry beeps", join(full, "{Right}"), full, 255, false, 1},
+      {"Tab at the end of a full entry beeps once", join(full, "{Tab}"), full, 255, false, 1},
+      {"Tab fills up to 255", join(std::string(250, 'a'), "{Tab}"), join(std::string(250, 'a'), "     "), 255, false, 1},
   });
 }
 

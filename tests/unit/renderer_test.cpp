@@ -502,13 +502,16 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
 // Drives a model with a deterministic mix of everything the programs do and
 // checks after every update that the terminal shows exactly the model.
 TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
-  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  const WindowSize sizes[] = {{25, 80}, {25, 80}, {24, 80}, {20, 60}, {30, 100}, {25, 80}, {12, 80}, {25, 40}};
+  int terminal_scrolls = 0;
+  for (unsigned seed = 1; seed <= std::size(sizes); ++seed) {
+    const WindowSize size = sizes[seed - 1];
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     ScreenModel m;
     Renderer r(m, true);
-    VtermScreen vt(25, 80);
+    VtermScreen vt(size.rows, size.cols);
     bool known = false;
     for (int step = 0; step < 3000; ++step) {
       const int op = pick(100);
@@ -520,8 +523,12 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
         m.set_current_attr(CellAttr{static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(pick(3) == 0 ? pick(8) : 0),
                                     pick(5) == 0});
       } else if (op < 80) {
-        m.clear();
-        known = true;
+        if (pick(6) == 0 || !known) {
+          m.clear();
+          known = true;
+        } else {
+          m.line_end();
+        }
       } else if (op < 84) {
         m.set_cursor(1 + pick(24), 1 + pick(81));
       } else if (op < 86) {
@@ -531,20 +538,22 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
         r.invalidate();
       } else if (op < 96) {
         const CursorMark mark{pick(2) == 0, pick(2) == 0, 1 + pick(24), 1 + pick(81)};
-        const std::string out = r.present(mark, kFull);
+        const std::string out = r.present(mark, size);
+        if (out.find("\x1b[r") != std::string::npos) ++terminal_scrolls;
         ASSERT_TRUE(only_intended_controls(out));
         vt.feed(out);
         if (known) {
           ASSERT_TRUE(shows_model(vt, m)) << "step " << step;
           if (mark.visible) {
-            ASSERT_EQ(vt.cursor().row, mark.row);
-            ASSERT_EQ(vt.cursor().col, std::min(mark.col, 80));
+            ASSERT_EQ(vt.cursor().row, std::min(mark.row, size.rows));
+            ASSERT_EQ(vt.cursor().col, std::min({mark.col, 80, size.cols}));
           }
         }
         ASSERT_EQ(vt.cursor_visible(), mark.visible);
       }
     }
   }
+  EXPECT_GT(terminal_scrolls, 10) << "the mix must exercise the terminal's scrolling";
 }
 
 }  // namespace

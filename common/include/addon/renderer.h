@@ -35,17 +35,22 @@ class Renderer : private ScreenModel::Listener {
   Renderer& operator=(const Renderer&) = delete;
 
   // The bytes that bring the terminal up to date: streamed text first, then
-  // the changed cells (clipped to the window), then the cursor mark.
+  // the changed cells (clipped to the window), then the cursor mark. A
+  // window of another size than last time is painted whole. Before the
+  // first clear the mark is only shown or hidden: where the shell left the
+  // cursor is not known, so it is never moved.
   std::string present(const CursorMark& mark, WindowSize window);
   // The terminal's content is unknown (resize, continue after a stop):
   // the next present() paints the whole screen.
   void invalidate();
   // The bytes that give the terminal back: default colours, the cursor
-  // shown in its default shape at the model's cursor.
+  // shown in its default shape at the model's cursor (column 81 shows in
+  // column 80). Empty when output is not a terminal.
   std::string restore_bytes() const;
   // What the user typed into a line entry, for the streamed and plain
   // output (the line editor draws into the model with its listener muted):
-  // the text, and a line end when asked. Nothing once the screen is known.
+  // the text, and a line end when asked. On a terminal, nothing once the
+  // screen is known (the cells show it); the plain transcript always has it.
   void stream_typed(std::string_view text, bool line_end);
   // The terminal bell.
   static constexpr const char* kBell = "\a";
