@@ -56,7 +56,7 @@ bool text_before(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ByteGroup read_byte_group(int file_number, std::int32_t position, std::source_location where) {
+ByteGroup read_byte_group(int file_number, std::int32_t position, CallSite where) {
   const Bytes bytes = read_at(file_number, position, kGroupSize, where);
   ByteGroup group;
   std::copy(bytes.begin(), bytes.end(), group.bytes.begin());
@@ -75,11 +75,11 @@ int group_value(const ByteGroup& group) {
   return entry->value;
 }
 
-int read_byte_value(int file_number, std::int32_t position, std::source_location where) {
+int read_byte_value(int file_number, std::int32_t position, CallSite where) {
   return group_value(read_byte_group(file_number, position, where));
 }
 
-void write_byte_group(int file_number, std::int32_t position, const ByteGroup& group, std::source_location where) {
+void write_byte_group(int file_number, std::int32_t position, const ByteGroup& group, CallSite where) {
   write_at(file_number, position, Bytes(group.bytes.begin(), group.bytes.end()), where);
 }
 

@@ -8,7 +8,7 @@
 
 namespace addon {
 
-ByteGroup fetch_table_group(int file_number, int value, std::source_location where) {
+ByteGroup fetch_table_group(int file_number, int value, CallSite where) {
   // The group for a value starts at the byte that holds it: position value + 1.
   const std::int64_t position = static_cast<std::int64_t>(value) + 1;
   if (position > std::numeric_limits<std::int32_t>::max()) raise_error(error::kBadRecordNumber, where);

@@ -122,7 +122,7 @@ std::optional<std::string> find_ignoring_case(const std::string& path) {
 }
 
 // Creates a missing file empty, under the name asked for.
-void create_empty(const std::string& path, std::source_location where) {
+void create_empty(const std::string& path, CallSite where) {
   const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
   if (fd < 0) {
     const int errno_value = errno;
@@ -148,7 +148,7 @@ int transfer_errno(const OpenFile& file, int errno_value) {
 
 }  // namespace
 
-void open_binary(std::string_view name, int file_number, std::source_location where) {
+void open_binary(std::string_view name, int file_number, CallSite where) {
   if (name.empty() || name.find('\0') != std::string_view::npos || !is_valid_number(file_number)) {
     raise_error(error::kBadFileNameOrNumber, where);
   }
@@ -183,7 +183,7 @@ void open_binary(std::string_view name, int file_number, std::source_location wh
   file_table[static_cast<std::size_t>(file_number - 1)] = OpenFile{opened.fd, opened.access, opened.errno_value};
 }
 
-Bytes read_at(int file_number, std::int32_t position, std::size_t count, std::source_location where) {
+Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where) {
   if (position < 1) raise_error(error::kBadRecordNumber, where);
   const OpenFile* file = find_open(file_number);
   if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
@@ -201,7 +201,7 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, std::so
   return bytes;
 }
 
-void write_at(int file_number, std::int32_t position, const Bytes& bytes, std::source_location where) {
+void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where) {
   if (position < 1) raise_error(error::kBadRecordNumber, where);
   OpenFile* file = find_open(file_number);
   if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
@@ -226,7 +226,7 @@ void write_at(int file_number, std::int32_t position, const Bytes& bytes, std::s
   raise_error(error_number, where);
 }
 
-void close_all(std::source_location where) {
+void close_all(CallSite where) {
   // Every entry leaves the table, also one whose close fails; the first
   // failure is reported once all are closed.
   int failed_errno = 0;

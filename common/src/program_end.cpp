@@ -44,7 +44,7 @@ void give_key_prompt(Console& console) {
   console.paint();
 }
 
-std::string failure_report(int error_number, std::source_location where) {
+std::string failure_report(int error_number, CallSite where) {
   char location[10];
   std::string report(message_for(error_number));
   report += " in ";
@@ -82,15 +82,15 @@ void put_hex4(char* out, std::uint32_t value) {
 
 }  // namespace
 
-std::string_view format_location(std::source_location where, char (&buffer)[10]) {
+std::string_view format_location(CallSite where, char (&buffer)[10]) {
   put_hex4(buffer, short_hash(base_name(where.file_name())));
   buffer[4] = ':';
-  put_hex4(buffer + 5, where.line() & 0xFFFFu);
+  put_hex4(buffer + 5, where.line_number() & 0xFFFFu);
   buffer[9] = '\0';
   return std::string_view(buffer, 9);
 }
 
-[[noreturn]] void raise_error(int error_number, std::source_location where) {
+[[noreturn]] void raise_error(int error_number, CallSite where) {
   Console* console = current_console();
   if (console != nullptr) {
     ScreenModel& model = console->model();

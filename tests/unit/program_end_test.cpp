@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <regex>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "addon/call_site.h"
 #include "addon/console.h"
 #include "addon/file_system_calls.h"
 #include "addon/file_table.h"
@@ -59,7 +59,7 @@ TEST(FailureEnd, ModuleNameIsAnEightCharacterField) {
   }
 }
 
-std::string location_here(std::source_location where = std::source_location::current()) {
+std::string location_here(CallSite where = CallSite::current()) {
   char buffer[10];
   return std::string(format_location(where, buffer));
 }

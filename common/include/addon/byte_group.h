@@ -4,7 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
+
+#include "addon/call_site.h"
 
 namespace addon {
 
@@ -14,11 +15,11 @@ struct ByteGroup {
 };
 
 ByteGroup read_byte_group(int file_number, std::int32_t position,
-                          std::source_location where = std::source_location::current());
+                          CallSite where = CallSite::current());
 int group_value(const ByteGroup& group);
 int read_byte_value(int file_number, std::int32_t position,
-                    std::source_location where = std::source_location::current());
+                    CallSite where = CallSite::current());
 void write_byte_group(int file_number, std::int32_t position, const ByteGroup& group,
-                      std::source_location where = std::source_location::current());
+                      CallSite where = CallSite::current());
 
 }  // namespace addon

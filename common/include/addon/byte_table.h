@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "addon/byte_group.h"
+#include "addon/call_site.h"
 
 namespace addon {
 
@@ -14,6 +14,6 @@ inline constexpr std::int32_t kFrequencyCodePosition = 2063;
 
 // The group at position value + 1 of the open byte-table file.
 ByteGroup fetch_table_group(int file_number, int value,
-                            std::source_location where = std::source_location::current());
+                            CallSite where = CallSite::current());
 
 }  // namespace addon

@@ -5,10 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "addon/call_site.h"
 
 namespace addon {
 
@@ -18,15 +19,15 @@ using Bytes = std::vector<std::uint8_t>;
 // creating it empty when it is missing; falls back from read-write to
 // write-only to read-only when access is refused.
 void open_binary(std::string_view name, int file_number,
-                 std::source_location where = std::source_location::current());
+                 CallSite where = CallSite::current());
 // Exactly count bytes from position on; zero bytes past the end of the file.
 Bytes read_at(int file_number, std::int32_t position, std::size_t count,
-              std::source_location where = std::source_location::current());
+              CallSite where = CallSite::current());
 // Writes all bytes, the first at position.
 void write_at(int file_number, std::int32_t position, const Bytes& bytes,
-              std::source_location where = std::source_location::current());
+              CallSite where = CallSite::current());
 // Closes every open file; nothing when none is open.
-void close_all(std::source_location where = std::source_location::current());
+void close_all(CallSite where = CallSite::current());
 
 // Whether a file number is open, and with which access (for tests).
 enum class Access { kReadWrite, kWriteOnly, kReadOnly };

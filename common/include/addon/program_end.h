@@ -4,9 +4,9 @@
 // run_program catches) so that nothing of the program runs after it.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
+#include "addon/call_site.h"
 #include "addon/screen_model.h"
 
 namespace addon {
@@ -22,7 +22,7 @@ struct ProgramEnd {
 // The failure end: the one-line report (message, module name, location of
 // the failing call site), all files closed, the key prompt when both
 // standard input and output are the console.
-[[noreturn]] void raise_error(int error, std::source_location where = std::source_location::current());
+[[noreturn]] void raise_error(int error, CallSite where = CallSite::current());
 // The break end: "*Break*" at the cursor, files closed, the key prompt.
 [[noreturn]] void break_end();
 // The normal end: files closed, nothing written, no prompt.
@@ -30,7 +30,7 @@ struct ProgramEnd {
 
 // The report's location of a call site: four upper-case hexadecimal
 // digits, a colon and four more; stable for a given source line.
-std::string_view format_location(std::source_location where, char (&buffer)[10]);
+std::string_view format_location(CallSite where, char (&buffer)[10]);
 
 using ProgramBody = void (*)();
 
