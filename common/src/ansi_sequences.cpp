@@ -37,6 +37,21 @@ void append_attribute(std::string& out, CellAttr attr) {
   out += 'm';
 }
 
+void append_attribute_change(std::string& out, CellAttr from, CellAttr to) {
+  if (from == to) return;
+  out += "\x1b[";
+  bool first = true;
+  auto param = [&](int n) {
+    if (!first) out += ';';
+    append_int(out, n);
+    first = false;
+  };
+  if (from.blink != to.blink) param(to.blink ? 5 : 25);
+  if (from.fg != to.fg) param(foreground_code(to.fg));
+  if (from.bg != to.bg) param(background_code(to.bg));
+  out += 'm';
+}
+
 void append_cursor_position(std::string& out, int row, int col) {
   out += "\x1b[";
   if (row != 1 || col != 1) append_int(out, row);

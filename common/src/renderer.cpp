@@ -101,18 +101,26 @@ void Renderer::stream_char(std::uint8_t code, CellAttr attr) {
 
 void Renderer::set_attribute_for(std::string& out, const Cell& cell) {
   if (term_attr_known_ && drawable_with(cell, term_attr_)) return;
-  term_attr_ = normalized(cell.attr);
+  CellAttr wanted = normalized(cell.attr);
+  // A blank shows only its background: keep the foreground and blinking
+  // the terminal has, so that the change names the background alone.
+  if (term_attr_known_ && is_blank(cell.code)) wanted = CellAttr{term_attr_.fg, wanted.bg, term_attr_.blink};
+  set_attribute(out, wanted);
+}
+
+void Renderer::set_attribute(std::string& out, CellAttr attr) {
+  if (term_attr_known_) {
+    ansi::append_attribute_change(out, term_attr_, attr);
+  } else {
+    ansi::append_attribute(out, attr);
+  }
+  term_attr_ = attr;
   term_attr_known_ = true;
-  ansi::append_attribute(out, term_attr_);
 }
 
 void Renderer::clear_terminal(std::string& out) {
   // Erasing fills with the current background, so make that black first.
-  if (!term_attr_known_ || term_attr_ != kBlackAttr) {
-    term_attr_ = kBlackAttr;
-    term_attr_known_ = true;
-    ansi::append_attribute(out, term_attr_);
-  }
+  if (!term_attr_known_ || term_attr_ != kBlackAttr) set_attribute(out, kBlackAttr);
   out += ansi::kClearScreen;
   front_.fill(kBlankCell);
   term_row_ = 1;
@@ -166,11 +174,7 @@ void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
   if (scrolled + scroll_cost >= in_place) return;
 
   // Rows scrolled in take the current background: black, as after a clear.
-  if (!term_attr_known_ || term_attr_.bg != 0) {
-    term_attr_ = kBlackAttr;
-    term_attr_known_ = true;
-    ansi::append_attribute(out, term_attr_);
-  }
+  if (!term_attr_known_ || term_attr_.bg != 0) set_attribute(out, kBlackAttr);
   ansi::append_scroll_region(out, 1, bottom);
   ansi::append_cursor_position(out, bottom, 1);
   out.append(static_cast<std::size_t>(k), '\n');

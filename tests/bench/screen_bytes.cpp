@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "addon/cp437.h"
 #include "addon/program_end.h"
+#include "addon/renderer.h"
+#include "addon/screen_model.h"
 #include "addon/terminal_port.h"
 #include "bench_figures.h"
 #include "freqgen.h"
@@ -88,8 +91,12 @@ void make_files(const std::filesystem::path& dir, int count_a) {
   write_file(dir / "Randplan.fil", plan);
 }
 
-std::vector<std::size_t> run(addon::ProgramBody body, const char* module, std::vector<std::string> chunks,
-                             int count_a) {
+struct Run {
+  std::vector<std::size_t> marks;
+  addon::ScreenModel screen;
+};
+
+Run run(addon::ProgramBody body, const char* module, std::vector<std::string> chunks, int count_a) {
   const auto dir = std::filesystem::temp_directory_path() / "addon-bench-screens";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -97,11 +104,60 @@ std::vector<std::size_t> run(addon::ProgramBody body, const char* module, std::v
   std::filesystem::current_path(dir);
   make_files(dir, count_a);
   RecordingTerminal terminal(std::move(chunks));
-  addon::run_program_captured(terminal, module, body);
+  const addon::ProgramOutcome outcome = addon::run_program_captured(terminal, module, body);
   terminal.finish();
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
-  return terminal.bytes_per_wait();
+  return Run{terminal.bytes_per_wait(), outcome.screen};
+}
+
+// What a screen holds as text: on every row, the characters from its first
+// to its last non-blank cell (the blanks between words are part of the
+// text), and one colour sequence (ESC [ fg [;5] [;bg] m) wherever the
+// colour changes between two non-blank cells.
+std::size_t content_bytes(const addon::ScreenModel& screen) {
+  auto blank = [](const addon::Cell& cell) { return (cell.code == 32 || cell.code == 0) && cell.attr.bg == 0; };
+  std::size_t bytes = 0;
+  addon::CellAttr shown{};
+  for (int row = 1; row <= addon::kScreenRows; ++row) {
+    int first = 1;
+    int last = addon::kScreenCols;
+    while (first <= last && blank(screen.cell(row, first))) ++first;
+    while (last >= first && blank(screen.cell(row, last))) --last;
+    for (int col = first; col <= last; ++col) {
+      const addon::Cell& cell = screen.cell(row, col);
+      bytes += addon::cp437_glyph_utf8(cell.code).size();
+      if (!blank(cell) && !(cell.attr == shown)) {
+        bytes += 5u + (cell.attr.blink ? 2u : 0u) + (cell.attr.bg != 0 ? 3u : 0u);
+        shown = cell.attr;
+      }
+    }
+  }
+  return bytes;
+}
+
+// A full repaint of the screen a run left, on a terminal whose content is
+// known to be stale: the screen is rebuilt cell by cell in a fresh model
+// (rows 1 to 24; row 25 stays blank, as in the programs), the renderer
+// told the terminal shows nothing useful, and the next frame measured.
+void print_repaint(const char* label, const addon::ScreenModel& screen) {
+  addon::ScreenModel model;
+  addon::Renderer renderer(model, true);
+  model.clear();
+  renderer.present(addon::CursorMark{}, addon::WindowSize{25, 80});
+  for (int row = 1; row <= addon::kTextRows; ++row) {
+    for (int col = 1; col <= addon::kScreenCols; ++col) {
+      const addon::Cell& cell = screen.cell(row, col);
+      model.set_cursor(row, col);
+      model.set_current_attr(cell.attr);
+      model.put_char(cell.code);
+    }
+  }
+  renderer.invalidate();
+  const std::size_t frame = renderer.present(addon::CursorMark{}, addon::WindowSize{25, 80}).size();
+  const std::size_t content = content_bytes(model);
+  std::printf("  %-44s %6zu %8zu %8.2f\n", label, frame, content,
+              static_cast<double>(frame) / static_cast<double>(content));
 }
 
 std::size_t wait_bytes(const std::vector<std::size_t>& marks, std::size_t n) { return n < marks.size() ? marks[n] : 0; }
@@ -111,19 +167,28 @@ std::size_t wait_bytes(const std::vector<std::size_t>& marks, std::size_t n) { r
 void print_screen_bytes() {
   std::printf("Bytes written to the terminal per screen\n");
   // Waits: 0 the menu, 1 after "a" is typed (its echo), 2 the dialog after Enter.
-  const auto menu = run(subedit::run_subedit, "SUBEDIT ", {"a", "\r", "n"}, 3);
-  std::printf("  %-44s %6zu\n", "SUBEDIT main menu", wait_bytes(menu, 0));
-  std::printf("  %-44s %6zu\n", "SUBEDIT one typed character (echo)", wait_bytes(menu, 1));
+  const Run menu = run(subedit::run_subedit, "SUBEDIT ", {"a", "\r", "n"}, 3);
+  std::printf("  %-44s %6zu\n", "SUBEDIT main menu", wait_bytes(menu.marks, 0));
+  std::printf("  %-44s %6zu\n", "SUBEDIT one typed character (echo)", wait_bytes(menu.marks, 1));
   for (int count : {0, 15, 255}) {
-    const auto dialog = run(subedit::run_subedit, "SUBEDIT ", {"a\r", "n"}, count);
+    const Run dialog = run(subedit::run_subedit, "SUBEDIT ", {"a\r", "n"}, count);
     char label[64];
     std::snprintf(label, sizeof label, "SUBEDIT update dialog, count %d", count);
-    std::printf("  %-44s %6zu\n", label, wait_bytes(dialog, 1));
+    std::printf("  %-44s %6zu\n", label, wait_bytes(dialog.marks, 1));
   }
-  const auto freq = run(freqgen::run_freqgen, "FREQGEN ", {"y", "5"}, 0);
-  std::printf("  %-44s %6zu\n", "FREQGEN first screen", wait_bytes(freq, 0));
-  std::printf("  %-44s %6zu\n", "FREQGEN level menu", wait_bytes(freq, 1));
-  std::printf("  %-44s %6zu\n", "FREQGEN confirmation and end", wait_bytes(freq, 2));
+  const Run freq = run(freqgen::run_freqgen, "FREQGEN ", {"y", "5"}, 0);
+  std::printf("  %-44s %6zu\n", "FREQGEN first screen", wait_bytes(freq.marks, 0));
+  std::printf("  %-44s %6zu\n", "FREQGEN level menu", wait_bytes(freq.marks, 1));
+  std::printf("  %-44s %6zu\n", "FREQGEN confirmation and end", wait_bytes(freq.marks, 2));
+  std::printf("\n");
+
+  std::printf("Full repaint against the screen's text (rows from first to last character, and colour changes)\n");
+  std::printf("  %-44s %6s %8s %8s\n", "screen", "bytes", "content", "ratio");
+  // The dialog of a folder with 255 subfolders: the screen stops at the
+  // Y/N question when the keys run out.
+  print_repaint("SUBEDIT update dialog, count 255", run(subedit::run_subedit, "SUBEDIT ", {"a\r"}, 255).screen);
+  print_repaint("SUBEDIT main menu", run(subedit::run_subedit, "SUBEDIT ", {}, 3).screen);
+  print_repaint("FREQGEN level menu and confirmation", freq.screen);
   std::printf("\n");
 }
 

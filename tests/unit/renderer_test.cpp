@@ -157,24 +157,51 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
   for (int blink = 0; blink < 2; ++blink) {
     for (int fg = 0; fg < 16; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
+        SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg) + " blink " + std::to_string(blink));
+        const CellAttr attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), blink == 1};
+        const std::string fg_code = std::to_string(kAnsiFg[static_cast<std::size_t>(fg)]);
+        const std::string bg_code = std::to_string(kAnsiBg[static_cast<std::size_t>(bg)]);
+
+        // A terminal in an unknown state gets the whole attribute, reset first.
+        ScreenModel streamed;
+        Renderer first(streamed, true);
+        print(streamed, "X", attr);
+        const std::string full = first.present(kHidden, kFull);
+        EXPECT_EQ(full.substr(0, full.find('X')), "\x1b[0;" + std::string(blink == 1 ? "5;" : "") + fg_code + ";" + bg_code + "m");
+
+        // After the clear (grey on black) only what differs is named.
         ScreenModel m;
         Renderer r(m, true);
         m.clear();
-        const CellAttr attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), blink == 1};
+        r.present(kHidden, kFull);
         print(m, "X", attr);
         const std::string out = r.present(kHidden, kFull);
-        const std::string sgr = std::string("\x1b[0;") + (blink == 1 ? "5;" : "") +
-                                std::to_string(kAnsiFg[static_cast<std::size_t>(fg)]) + ";" +
-                                std::to_string(kAnsiBg[static_cast<std::size_t>(bg)]) + "m";
-        // The attribute in force when the character is written.
-        const std::size_t x = out.rfind('X');
-        ASSERT_NE(x, std::string::npos);
-        const std::size_t at = out.rfind("\x1b[0;", x);
-        ASSERT_NE(at, std::string::npos) << out;
-        EXPECT_EQ(out.substr(at, out.find('m', at) + 1 - at), sgr) << "fg " << fg << " bg " << bg << " blink " << blink;
+        std::string params;
+        auto add = [&params](const std::string& p) { params += (params.empty() ? "" : ";") + p; };
+        if (blink == 1) add("5");
+        if (fg != 7) add(fg_code);
+        if (bg != 0) add(bg_code);
+        const std::string change = params.empty() ? "" : "\x1b[" + params + "m";
+        EXPECT_EQ(out.substr(0, out.find('X')), change) << out;
       }
     }
   }
+}
+
+TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
+  ScreenModel m;
+  Renderer r(m, true);
+  VtermScreen vt(25, 80);
+  m.clear();
+  vt.feed(r.present(kHidden, kFull));
+  print(m, "a", CellAttr{14, 1, true});   // blinking yellow on blue
+  print(m, "b", CellAttr{14, 1, false});  // blink off only
+  print(m, "c", CellAttr{14, 0, false});  // background only
+  print(m, " ", CellAttr{3, 2, true});    // a blank: only its background matters
+  const std::string out = r.present(kHidden, kFull);
+  vt.feed(out);
+  EXPECT_EQ(out, "\x1b[5;93;44ma\x1b[25mb\x1b[40mc\x1b[42m ");
+  EXPECT_TRUE(shows_model(vt, m));
 }
 
 TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
@@ -206,7 +233,8 @@ TEST(RendererUpdates, OnlyChangedCellsAreSent) {
   std::string out = r.present(kHidden, kFull);
   vt.feed(out);
   EXPECT_TRUE(shows_model(vt, m));
-  EXPECT_EQ(out, "\x1b[10;30H\x1b[0;37;40mZ") << "one position, one colour, one glyph";
+  // The menu's last text blinks, so the terminal is still set to blink.
+  EXPECT_EQ(out, "\x1b[10;30H\x1b[25;37mZ") << "one position, one colour change, one glyph";
 
   // The same character in another colour is a change too.
   m.set_cursor(10, 30);
@@ -214,7 +242,7 @@ TEST(RendererUpdates, OnlyChangedCellsAreSent) {
   out = r.present(kHidden, kFull);
   vt.feed(out);
   EXPECT_TRUE(shows_model(vt, m));
-  EXPECT_NE(out.find("\x1b[0;93;40m"), std::string::npos) << out;
+  EXPECT_EQ(out, "\x1b[D\x1b[93mZ") << out;
 
   // Blanks that differ only in the foreground look the same: nothing to do.
   m.set_current_attr(kYellow);
@@ -238,7 +266,9 @@ TEST(RendererUpdates, AColourIsSentOnlyWhenItChanges) {
   m.set_cursor(12, 5);
   print(m, "grey", kGrey);
   const std::string out = r.present(kHidden, kFull);
-  EXPECT_EQ(count_of(out, "\x1b[0;"), 2u) << out;
+  EXPECT_EQ(count_of(out, "\x1b[32m"), 1u) << out;
+  EXPECT_EQ(count_of(out, "\x1b[37m"), 1u) << out;
+  EXPECT_EQ(count_of(out, "m"), 2u) << "two colour changes and nothing else: " << out;
 }
 
 TEST(RendererUpdates, FullRepaintCostsLittleMoreThanItsCharactersAndColours) {

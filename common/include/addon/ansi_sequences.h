@@ -27,6 +27,10 @@ int background_code(int pc_colour);
 // One complete attribute, reset first so that nothing else stays on:
 // "\x1b[0;5;93;40m" for blinking yellow on black.
 void append_attribute(std::string& out, CellAttr attr);
+// From one known attribute to another, naming only what changes (blink on
+// or off, foreground, background): "\x1b[97m" when only the foreground
+// differs. Nothing when they are the same. Both normalized (fg 0-15, bg 0-7).
+void append_attribute_change(std::string& out, CellAttr from, CellAttr to);
 // Absolute cursor position, rows and columns from 1, in its shortest form.
 void append_cursor_position(std::string& out, int row, int col);
 // Cursor forward or back by n columns on the same row ("\x1b[3C").

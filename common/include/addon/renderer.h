@@ -78,7 +78,10 @@ class Renderer : private ScreenModel::Listener {
   std::size_t redraw_cost(int row, int from, int to) const;
   void redraw(std::string& out, int row, int from, int to);
   static constexpr std::size_t kNoWay = static_cast<std::size_t>(-1);
+  // Sets the terminal's colour so that the cell comes out right, naming
+  // only what changes once the terminal's colour is known.
   void set_attribute_for(std::string& out, const Cell& cell);
+  void set_attribute(std::string& out, CellAttr attr);
   void place_mark(std::string& out, const CursorMark& mark);
   Cell& front_at(int row, int col);
   int visible_rows() const;
