@@ -46,16 +46,6 @@ void draw_dialog(const FolderEntry& folder, int current_count) {
   addon::print_line("");
 }
 
-// Polls until Y or N arrives, in either case; every other key is ignored.
-bool wait_for_yes() {
-  for (;;) {
-    const std::string key = addon::poll_key();
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-    if (key.empty()) addon::wait_for_key();
-  }
-}
-
 // Copies the group for the new count out of the byte table and writes it
 // twice, overlapping, so that the count and the byte after it both hold it.
 void write_new_count(const FolderEntry& folder, float count) {
@@ -82,7 +72,7 @@ std::int32_t table_position_for(float count) {
 
 void run_update_dialog(const FolderEntry& folder, int current_count) {
   draw_dialog(folder, current_count);
-  if (!wait_for_yes()) return;
+  if (!addon::wait_for_yes_or_no()) return;
   addon::print_line("");
   addon::print_line("");
   const float count = addon::read_number(" Type the number of subfolders (1 to 255) ");

@@ -64,16 +64,6 @@ void draw_question() {
   addon::print_line(">");
 }
 
-// Polls until Y or N arrives, in either case; every other key is ignored.
-bool wait_for_yes() {
-  for (;;) {
-    const std::string key = addon::poll_key();
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-    if (key.empty()) addon::wait_for_key();
-  }
-}
-
 void draw_menu() {
   draw_heading();  // the settings file stays open
   addon::print_line("");
@@ -140,7 +130,7 @@ void run_freqgen() {
     const int current_code = read_current_code();
     draw_status(current_code);
     draw_question();
-    if (!wait_for_yes()) addon::end_program();
+    if (!addon::wait_for_yes_or_no()) addon::end_program();
     draw_menu();
     if (const FrequencyLevel* chosen = wait_for_choice()) write_choice(*chosen);
   }

@@ -81,6 +81,15 @@ std::string poll_key() {
 
 void wait_for_key() { active_console().wait_for_input(); }
 
+bool wait_for_yes_or_no() {
+  for (;;) {
+    const std::string key = poll_key();
+    if (key == "Y" || key == "y") return true;
+    if (key == "N" || key == "n") return false;
+    if (key.empty()) wait_for_key();
+  }
+}
+
 std::string read_line(std::string_view prompt) {
   Console& console = active_console();
   for (;;) {

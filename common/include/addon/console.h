@@ -38,6 +38,9 @@ void print_number_field(float value);
 // When redirected input has run out, poll_key ends the program normally.
 std::string poll_key();
 void wait_for_key();
+// The key loop above for a yes-or-no question: true for Y, false for N, in
+// either case; every other key is ignored.
+bool wait_for_yes_or_no();
 
 // Line input with the line editor; both retry on a malformed entry.
 std::string read_line(std::string_view prompt);
