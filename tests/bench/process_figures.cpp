@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdint>
@@ -125,6 +126,42 @@ void measure(const char* label, const char* path, const std::string& screen_text
   std::filesystem::remove_all(dir);
 }
 
+// From a key's byte written to the terminal to the program's answer read
+// back from it: the echo of a typed character at SUBEDIT's menu prompt
+// (erased again with Backspace), many times; the median and the slowest.
+void measure_key_to_screen() {
+  const auto dir = make_folder();
+  Child child = start(SUBEDIT_PATH, dir);
+  if (!read_until(child, "programme", 10000)) {
+    std::printf("  SUBEDIT did not show its menu\n");
+    finish(child, "z\r");
+    return;
+  }
+  read_until(child, "\x01never-appears", 200);
+  std::vector<double> micros;
+  for (int i = 0; i < 200; ++i) {
+    const char key = static_cast<char>('a' + i % 26);
+    child.seen.clear();
+    const auto t0 = Clock::now();
+    send(child, std::string(1, key));
+    if (!read_until(child, std::string(1, key), 2000)) break;
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    child.seen.clear();
+    send(child, "\x7f");
+    read_until(child, " ", 2000);
+    read_until(child, "\x01never-appears", 2);
+  }
+  finish(child, "\x1bz\r");
+  std::filesystem::remove_all(dir);
+  if (micros.empty()) {
+    std::printf("  no echo seen\n");
+    return;
+  }
+  std::sort(micros.begin(), micros.end());
+  std::printf("  echo of a typed character, %zu keys: median %.0f us, slowest %.0f us\n", micros.size(),
+              micros[micros.size() / 2], micros.back());
+}
+
 }  // namespace
 
 void print_process_figures() {
@@ -132,6 +169,9 @@ void print_process_figures() {
   std::printf("  %-10s %14s %24s %16s\n", "program", "first screen ms", "CPU ms in 5 s of waiting", "peak memory MB");
   measure("SUBEDIT", SUBEDIT_PATH, "programme", "z\r");   // waits at its line prompt
   measure("FREQGEN", FREQGEN_PATH, "Change", "n");                       // waits at its key poll
+  std::printf("\n");
+  std::printf("From a key's byte to the screen update, read back through the pseudo-terminal\n");
+  measure_key_to_screen();
   std::printf("\n");
 }
 
