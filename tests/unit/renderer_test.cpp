@@ -534,10 +534,10 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
 TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
   const WindowSize sizes[] = {{25, 80}, {25, 80}, {24, 80}, {20, 60}, {30, 100}, {25, 80}, {12, 80}, {25, 40}};
   int terminal_scrolls = 0;
-  for (unsigned seed = 1; seed <= std::size(sizes); ++seed) {
-    const WindowSize size = sizes[seed - 1];
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+  for (unsigned variant = 1; variant <= std::size(sizes); ++variant) {
+    const WindowSize size = sizes[variant - 1];
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    std::mt19937 rng(variant);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     ScreenModel m;
     Renderer r(m, true);
