@@ -23,6 +23,7 @@
 #include "addon/ansi_sequences.h"
 #include "addon/errno_errors.h"
 #include "addon/file_system_calls.h"
+#include "addon/file_table.h"
 #include "addon/program_end.h"
 #include "data_files.h"
 #include "flow_helpers.h"
@@ -215,6 +216,9 @@ Seen run_with_fault(addon::ProgramBody body, const char* module, const std::vect
   }
   const int error = expected_error(fault.call, row);
   EXPECT_GT(injector.injected(), 0) << "the call never came";
+  // The end has closed every file.
+  EXPECT_FALSE(addon::is_open(1));
+  EXPECT_FALSE(addon::is_open(2));
   EXPECT_EQ(seen.outcome.exit_status, 0);
   EXPECT_EQ(seen.outcome.end.kind, addon::ProgramEnd::Kind::kFailure);
   EXPECT_EQ(seen.outcome.end.error, error);
