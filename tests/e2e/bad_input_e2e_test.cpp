@@ -361,9 +361,15 @@ TEST_P(TypedInOneBurst, GivesTheSameScreenAndBytesAsTypingKeyByKey) {
   ASSERT_TRUE(reach(*fast, script.program == Program::kSubedit ? WaitKind::kMenuLine : WaitKind::kQuestionKey));
   ASSERT_TRUE(run_script(*fast, script, true));
   EXPECT_EQ(fast_folder.dir().read_file(script.file), script.expected(fast_folder));
-  EXPECT_EQ(wait_for_copy(*fast, copy_screen(*slow)), "") << "burst:\n"
-                                                           << fast->screen_text() << "key by key:\n"
-                                                           << slow->screen_text();
+  // Both may still be taking in the last screen's bytes.
+  const auto deadline = Clock::now() + kScreenTimeout;
+  while (!copy_differences(*fast, copy_screen(*slow)).empty() && Clock::now() < deadline) {
+    fast->pump(std::chrono::milliseconds(5));
+    slow->pump();
+  }
+  EXPECT_EQ(copy_differences(*fast, copy_screen(*slow)), "") << "burst:\n"
+                                                              << fast->screen_text() << "key by key:\n"
+                                                              << slow->screen_text();
   if (!fast->has_ended()) {
     fast->send("z\r");
     slow->send("z\r");

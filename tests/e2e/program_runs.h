@@ -294,6 +294,9 @@ inline std::string wait_for_copy(PtySession& s, const ScreenCopy& copy) {
 // The terminal as before the start, the cursor shown, and text that a shell
 // writes next comes out in the terminal's default colours.
 inline void expect_terminal_given_back(PtySession& s) {
+  if (s.has_ended()) {
+    EXPECT_TRUE(s.wait_output_end(kScreenTimeout)) << "the terminal's program side stays open";
+  }
   EXPECT_TRUE(same_terminal_settings(s.settings_now(), s.settings_at_start()))
       << "now:    " << describe_terminal_settings(s.settings_now())
       << "\nbefore: " << describe_terminal_settings(s.settings_at_start());

@@ -491,6 +491,10 @@ std::optional<ProcessEnd> PtySession::wait_exit(std::chrono::milliseconds timeou
   return end_;
 }
 
+bool PtySession::wait_output_end(std::chrono::milliseconds timeout) {
+  return wait_until([this] { return master_hung_up_; }, timeout);
+}
+
 bool PtySession::wait_stopped(std::chrono::milliseconds timeout) {
   if (!wait_until([this] { return stops_seen_ > 0; }, timeout)) return false;
   --stops_seen_;

@@ -105,6 +105,11 @@ class PtySession {
   // The program's end, once it has ended; empty when the time ran out.
   std::optional<ProcessEnd> wait_exit(std::chrono::milliseconds timeout);
   bool has_ended() const { return end_.has_value(); }
+  // Takes in everything written before the last descriptor of the
+  // terminal's program side was closed (the program and the stand-in shell
+  // have ended); true once that has happened. Output can still be on its
+  // way when the end is reported.
+  bool wait_output_end(std::chrono::milliseconds timeout);
   // True once the program has been seen stopped (WUNTRACED) / continued
   // since the last call of the same function.
   bool wait_stopped(std::chrono::milliseconds timeout);
