@@ -29,6 +29,9 @@ void give_key_prompt(Console& console) {
   model.line_end();
   model.print_item(kKeyPromptText);
   console.paint();
+  // An ending signal during the pause must leave the cursor behind the
+  // prompt, not where the last wait for a key had it.
+  port.set_restore_bytes(console.renderer().restore_bytes());
   port.pause_ms(kKeyPromptPauseMs);
   console.discard_typed_ahead();
   // Any byte answers; the rest of a key's sequence is dropped with it.

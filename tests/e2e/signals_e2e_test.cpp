@@ -191,6 +191,58 @@ TEST(StopAndContinueWhileTyping, TheTypedTextSurvivesTheStop) {
   ASSERT_TRUE(s->wait_exit(kScreenTimeout).has_value());
 }
 
+// The window changes size while the program is stopped: the continue
+// paints the screen for the window it finds.
+TEST(StopAndContinueWhileTyping, AResizeWhileStoppedIsPaintedOnTheContinue) {
+  DataFolder folder;
+  auto s = folder.start(Program::kSubedit);
+  ASSERT_TRUE(reach_count_prompt(*s));
+  ASSERT_TRUE(wait_sleeping(*s));
+  const ScreenCopy before = copy_screen(*s);
+
+  s->send_signal(SIGTSTP);
+  ASSERT_TRUE(s->wait_stopped(kScreenTimeout));
+  s->inject_output("\x1b[2J\x1b[H$ ");
+  s->resize(30, 100);
+  s->send_signal(SIGCONT);
+  ASSERT_TRUE(s->wait_continued(kScreenTimeout));
+  EXPECT_EQ(wait_for_copy(*s, before), "") << s->screen_text();
+  EXPECT_EQ(s->cursor_row(), 20);
+  EXPECT_EQ(s->cursor_col(), 45);
+
+  s->send("8\r");
+  ASSERT_TRUE(s->wait_for_text(24, kMenuQuitText, kScreenTimeout)) << s->screen_text();
+  EXPECT_EQ(folder.dir().read_file("Randplan.fil"), folder.randplan_with(kRecordOfA, 8));
+  s->send("z\r");
+  ASSERT_TRUE(s->wait_exit(kScreenTimeout).has_value());
+  expect_terminal_given_back(*s);
+}
+
+// The key prompt after a break is a wait too: an ending signal there gives
+// the terminal back like anywhere else, with the cursor behind the prompt
+// (also during the short pause before the prompt takes a key), so that
+// the shell does not write over the report.
+TEST(EndingSignalAtTheKeyPrompt, GivesTheTerminalBackWithTheCursorBehindThePrompt) {
+  for (const EndingSignal& sig : {kEndingSignals[0], kEndingSignals[1]}) {
+    SCOPED_TRACE(sig.name);
+    DataFolder folder;
+    auto s = folder.start(Program::kSubedit);
+    ASSERT_TRUE(reach_count_prompt(*s));
+    s->send("12\x03");
+    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout)) << s->screen_text();
+    ASSERT_TRUE(wait_sleeping(*s));
+    s->send_signal(sig.number);
+    const auto end = s->wait_exit(kScreenTimeout);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_TRUE(end->signalled && end->signal == sig.number) << describe_end(end);
+    ASSERT_TRUE(s->wait_output_end(kScreenTimeout));
+    EXPECT_EQ(s->cursor_row(), 21) << s->screen_text();
+    EXPECT_EQ(s->cursor_col(), 32);
+    expect_terminal_given_back(*s);
+    EXPECT_EQ(folder.changes(), "");
+  }
+}
+
 // ---- window resizes during line input ----
 
 // The window's rows and columns, the part of the 80 by 25 screen it shows.
