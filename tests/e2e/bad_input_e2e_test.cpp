@@ -159,6 +159,44 @@ TEST(BytesThatAreNoCharacters, AreDroppedFromTheMenuEntryAndTheCount) {
   expect_terminal_given_back(*s);
 }
 
+// The keys a terminal in its usual mode would act on itself: Ctrl+Z
+// (stop), Ctrl+\\ (quit), Ctrl+C (interrupt), Ctrl+S and Ctrl+Q (output
+// off and on). In raw mode they reach the programs as bytes, and the key
+// polls ignore them: nothing stops, nothing ends, output keeps coming.
+TEST(KeysATerminalWouldActOn, AreIgnoredByTheKeyPolls) {
+  const std::string keys = "\x1a\x1c\x03\x13\x11\x13";
+  {
+    DataFolder folder;
+    auto s = folder.start(Program::kFreqgen);
+    ASSERT_TRUE(reach_question(*s));
+    s->send(keys);
+    s->send("y");
+    ASSERT_TRUE(s->wait_for_text(20, " Type 0-9 or type <A> to abort", kScreenTimeout)) << s->screen_text();
+    s->send(keys);
+    s->send("a");
+    ASSERT_TRUE(reach_question(*s));
+    s->send("n");
+    const auto end = s->wait_exit(kScreenTimeout);
+    ASSERT_TRUE(end.has_value()) << s->screen_text();
+    EXPECT_TRUE(end->exited) << describe_end(end);
+    EXPECT_EQ(folder.changes(), "");
+  }
+  {
+    DataFolder folder;
+    auto s = folder.start(Program::kSubedit);
+    ASSERT_TRUE(reach_dialog_of_a(*s));
+    s->send(keys);
+    s->send("n");
+    ASSERT_TRUE(reach_menu(*s));
+    EXPECT_FALSE(s->has_ended());
+    s->send("z\r");
+    const auto end = s->wait_exit(kScreenTimeout);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_TRUE(end->exited) << describe_end(end);
+    EXPECT_EQ(folder.changes(), "");
+  }
+}
+
 // ---- escape sequences that mean nothing or never end ----
 
 struct Garbage {
