@@ -162,6 +162,58 @@ void measure_key_to_screen() {
               micros[micros.size() / 2], micros.back());
 }
 
+// 100 KB pasted at once into SUBEDIT's menu entry, then Enter: the entry
+// keeps its first 255 characters, and since they are no folder letter the
+// program clears the screen and ends. Timed from the first byte written
+// to the end of the process, while everything it writes is read.
+void measure_paste() {
+  const auto dir = make_folder();
+  Child child = start(SUBEDIT_PATH, dir);
+  if (!read_until(child, "programme", 10000)) {
+    std::printf("  SUBEDIT did not show its menu\n");
+    finish(child, "z\r");
+    return;
+  }
+  read_until(child, "\x01never-appears", 200);
+  std::string paste;
+  const std::string pattern = "0123456789abcdefghijklmnopqrstuvwxyz";
+  while (paste.size() < 100 * 1024) paste += pattern;
+  paste.resize(100 * 1024);
+  paste += '\r';
+  const auto t0 = Clock::now();
+  std::size_t sent = 0;
+  int status = 0;
+  bool ended = false;
+  while (!ended && Clock::now() - t0 < std::chrono::seconds(10)) {
+    pollfd fd{child.master, static_cast<short>(POLLIN | (sent < paste.size() ? POLLOUT : 0)), 0};
+    if (poll(&fd, 1, 10) > 0) {
+      if ((fd.revents & POLLIN) != 0) {
+        char buffer[4096];
+        if (read(child.master, buffer, sizeof buffer) <= 0) fd.revents = 0;
+      }
+      if ((fd.revents & POLLOUT) != 0 && sent < paste.size()) {
+        const ssize_t n = write(child.master, paste.data() + sent, std::min<std::size_t>(4096, paste.size() - sent));
+        if (n > 0) sent += static_cast<std::size_t>(n);
+      }
+    }
+    ended = waitpid(child.pid, &status, WNOHANG) == child.pid;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  if (!ended) {
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, &status, 0);
+  }
+  close(child.master);
+  std::filesystem::remove_all(dir);
+  if (ended && sent == paste.size()) {
+    std::printf("  100 KB pasted into the menu entry, then Enter, to the end of the program: %.1f ms\n", ms);
+  } else if (ended) {
+    std::printf("  100 KB paste: the program ended after taking only %zu bytes\n", sent);
+  } else {
+    std::printf("  100 KB paste: the program had not ended after 10 s\n");
+  }
+}
+
 }  // namespace
 
 void print_process_figures() {
@@ -172,6 +224,7 @@ void print_process_figures() {
   std::printf("\n");
   std::printf("From a key's byte to the screen update, read back through the pseudo-terminal\n");
   measure_key_to_screen();
+  measure_paste();
   std::printf("\n");
 }
 
