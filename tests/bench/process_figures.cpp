@@ -62,6 +62,9 @@ bool read_until(Child& child, const std::string& text, int timeout_ms) {
   return true;
 }
 
+// Takes in whatever the program writes for the given time.
+void read_for(Child& child, int ms) { read_until(child, "\x01never-appears", ms); }
+
 // Nanoseconds the process has spent on a processor so far, from its CPU-time clock.
 std::uint64_t cpu_ns(pid_t pid) {
   clockid_t clock{};
@@ -116,9 +119,9 @@ void measure(const char* label, const char* path, const std::string& screen_text
   }
   const double start_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   // Let the first paint settle, then measure 5 s of waiting.
-  read_until(child, "\x01never-appears", 200);
+  read_for(child, 200);
   const std::uint64_t before = cpu_ns(child.pid);
-  read_until(child, "\x01never-appears", 5000);
+  read_for(child, 5000);
   const std::uint64_t after = cpu_ns(child.pid);
   const long peak_kb = finish(child, quit_keys);
   std::printf("  %-10s %14.1f %24.3f %16.1f\n", label, start_ms, static_cast<double>(after - before) / 1e6,
@@ -126,18 +129,26 @@ void measure(const char* label, const char* path, const std::string& screen_text
   std::filesystem::remove_all(dir);
 }
 
+// Starts SUBEDIT in the folder and waits for its menu to be painted and
+// settle; false (the program ended) when the menu never came.
+bool start_at_menu(Child& child, const std::filesystem::path& dir) {
+  child = start(SUBEDIT_PATH, dir);
+  if (!read_until(child, "programme", 10000)) {
+    std::printf("  SUBEDIT did not show its menu\n");
+    finish(child, "z\r");
+    return false;
+  }
+  read_for(child, 200);
+  return true;
+}
+
 // From a key's byte written to the terminal to the program's answer read
 // back from it: the echo of a typed character at SUBEDIT's menu prompt
 // (erased again with Backspace), many times; the median and the slowest.
 void measure_key_to_screen() {
   const auto dir = make_folder();
-  Child child = start(SUBEDIT_PATH, dir);
-  if (!read_until(child, "programme", 10000)) {
-    std::printf("  SUBEDIT did not show its menu\n");
-    finish(child, "z\r");
-    return;
-  }
-  read_until(child, "\x01never-appears", 200);
+  Child child;
+  if (!start_at_menu(child, dir)) return;
   std::vector<double> micros;
   for (int i = 0; i < 200; ++i) {
     const char key = static_cast<char>('a' + i % 26);
@@ -149,7 +160,7 @@ void measure_key_to_screen() {
     child.seen.clear();
     send(child, "\x7f");
     read_until(child, " ", 2000);
-    read_until(child, "\x01never-appears", 2);
+    read_for(child, 2);
   }
   finish(child, "\x1bz\r");
   std::filesystem::remove_all(dir);
@@ -168,13 +179,8 @@ void measure_key_to_screen() {
 // to the end of the process, while everything it writes is read.
 void measure_paste() {
   const auto dir = make_folder();
-  Child child = start(SUBEDIT_PATH, dir);
-  if (!read_until(child, "programme", 10000)) {
-    std::printf("  SUBEDIT did not show its menu\n");
-    finish(child, "z\r");
-    return;
-  }
-  read_until(child, "\x01never-appears", 200);
+  Child child;
+  if (!start_at_menu(child, dir)) return;
   std::string paste;
   const std::string pattern = "0123456789abcdefghijklmnopqrstuvwxyz";
   while (paste.size() < 100 * 1024) paste += pattern;
