@@ -35,13 +35,7 @@ void draw_dialog(const FolderEntry& folder, int current_count) {
   addon::print_line("");
   addon::print_line("");
   addon::print_text("  Do you really want to update the number of subfolders <");
-  color(14);
-  addon::print_text("Y");
-  color(7);
-  addon::print_text("/");
-  color(14);
-  addon::print_text("N");
-  color(7);
+  addon::print_yes_no_keys();
   addon::print_line("> ? ");
   addon::print_line("");
 }

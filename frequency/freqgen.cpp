@@ -54,13 +54,7 @@ void draw_question() {
   color(7);
   addon::print_line("");
   addon::print_text(" Change the frequency of 'no-enemy-aircraft' missions ? <");
-  color(14);
-  addon::print_text("Y");
-  color(7);
-  addon::print_text("/");
-  color(14);
-  addon::print_text("N");
-  color(7);
+  addon::print_yes_no_keys();
   addon::print_line(">");
 }
 

@@ -41,6 +41,9 @@ void wait_for_key();
 // The key loop above for a yes-or-no question: true for Y, false for N, in
 // either case; every other key is ignored.
 bool wait_for_yes_or_no();
+// The question's keys as both programs show them: "Y/N", the letters in
+// yellow and the slash in grey; the colour is grey afterwards.
+void print_yes_no_keys();
 
 // Line input with the line editor; both retry on a malformed entry.
 std::string read_line(std::string_view prompt);
