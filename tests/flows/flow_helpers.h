@@ -18,6 +18,11 @@ namespace flows {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The banner's rows, as both programs draw them.
+inline const std::string kStarRow = "  " + std::string(77, '*') + " ";
+inline const std::string kTitleRow =
+    "  *****    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N      ***** ";
+
 // Runs a program body with the given keys typed, as one chunk, on a
 // terminal (or on redirected input when is_terminal is false). When the
 // keys are used up, input ends, which ends a program that polls for a key.

@@ -25,11 +25,11 @@ using flows::Bytes;
 using flows::colored;
 using flows::differing_positions;
 using flows::full_row;
+using flows::kStarRow;
+using flows::kTitleRow;
 using flows::row_text;
 using flows::run_freqgen_with;
 
-const std::string kStarRow = "  " + std::string(77, '*') + " ";
-const std::string kTitleRow = "  *****    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N      ***** ";
 const std::string kSubtitle = "  ________________  'NO-ENEMY-AIRCRAFT MISSIONS' GENERATOR    _________________";
 constexpr const char* kQuestion = " Change the frequency of 'no-enemy-aircraft' missions ? <Y/N>";
 

@@ -27,12 +27,12 @@ using flows::Bytes;
 using flows::colored;
 using flows::differing_positions;
 using flows::full_row;
+using flows::kStarRow;
+using flows::kTitleRow;
 using flows::row_text;
 using flows::run_subedit_with;
 using flows::trimmed_row;
 
-const std::string kStarRow = "  " + std::string(77, '*') + " ";
-const std::string kTitleRow = "  *****    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N      ***** ";
 const std::string kSubtitle = "  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________";
 
 // A Randplan.fil of 30 records whose every byte is noise except the counts
