@@ -86,9 +86,9 @@ void put_hex4(char* out, std::uint32_t value) {
 }  // namespace
 
 std::string_view format_location(CallSite where, char (&buffer)[10]) {
-  put_hex4(buffer, short_hash(base_name(where.file_name())));
+  put_hex4(buffer, short_hash(base_name(where.file)));
   buffer[4] = ':';
-  put_hex4(buffer + 5, where.line_number() & 0xFFFFu);
+  put_hex4(buffer + 5, where.line & 0xFFFFu);
   buffer[9] = '\0';
   return std::string_view(buffer, 9);
 }

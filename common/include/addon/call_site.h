@@ -11,9 +11,6 @@ struct CallSite {
   const char* file = "";
   unsigned line = 0;
 
-  const char* file_name() const noexcept { return file; }
-  unsigned line_number() const noexcept { return line; }
-
   static constexpr CallSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) noexcept {
     return CallSite{file, line};
   }
