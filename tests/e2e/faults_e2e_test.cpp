@@ -376,10 +376,13 @@ TEST(FileLimit, EditorWithFewFilesAllowedEndsWithTheAccessErrorOrRuns) {
     } else {
       const std::optional<ProcessEnd> end = s.wait_exit(kScreenTimeout);
       ASSERT_TRUE(end.has_value());
-      if (screen.find("error while loading shared libraries") != std::string::npos) {
+      // The loader's and the sanitizer's messages name the program's full
+      // path, so where they wrap depends on where the build lives.
+      const std::string message = s.flowing_text();
+      if (message.find("error while loading shared libraries") != std::string::npos) {
         outcomes[limit] = LimitOutcome::kNotStarted;
-      } else if (screen.find("runtime error") != std::string::npos ||
-                 screen.find("Sanitizer") != std::string::npos) {
+      } else if (message.find("runtime error") != std::string::npos ||
+                 message.find("Sanitizer") != std::string::npos) {
         outcomes[limit] = LimitOutcome::kSanitizerStopped;
       } else {
         ADD_FAILURE() << "ended without a menu or a report\n" << screen;

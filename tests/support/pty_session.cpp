@@ -470,6 +470,12 @@ std::string PtySession::screen_text() const {
   return out;
 }
 
+std::string PtySession::flowing_text() const {
+  std::string out;
+  for (int row = 1; row <= rows_; ++row) out += row_text(row);
+  return out;
+}
+
 int PtySession::cursor_row() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

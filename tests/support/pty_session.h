@@ -91,6 +91,10 @@ class PtySession {
   std::string row_text(int row) const;
   std::string row_text_trimmed(int row) const;
   std::string screen_text() const;  // every row, trimmed, for failure messages
+  // Every row in full, one after the other with nothing between: a message
+  // that the terminal wrapped onto the next row reads as one run of text,
+  // wherever the wrap fell.
+  std::string flowing_text() const;
   ScreenCell cell(int row, int col) const;
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_row() const;  // 1-based
