@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "utf8_text.h"
 
 namespace addon::testing {
 
@@ -19,24 +20,6 @@ using namespace std::chrono_literals;
 
 // Generous: the sanitizer build and a loaded CI machine are slow.
 constexpr std::chrono::milliseconds kScreenTimeout = 10s;
-
-inline std::string utf8_of(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) {
-    const auto u = static_cast<std::uint32_t>(c);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return out;
-}
 
 // One screen row as the program prints it: pieces of text, each in a PC
 // colour 0 to 31 (16 and above blink).
