@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "addon/console.h"
+#include "console/console.h"
 
 namespace subedit {
 

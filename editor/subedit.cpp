@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "addon/byte_group.h"
-#include "addon/console.h"
-#include "addon/file_table.h"
-#include "addon/program_end.h"
+#include "files/byte_group.h"
+#include "console/console.h"
+#include "files/file_table.h"
+#include "ends/program_end.h"
 #include "editor_files.h"
 #include "folder_table.h"
 #include "main_menu.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "addon/byte_group.h"
-#include "addon/console.h"
-#include "addon/file_table.h"
+#include "files/byte_group.h"
+#include "console/console.h"
+#include "files/file_table.h"
 #include "editor_files.h"
 
 namespace subedit {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "addon/byte_group.h"
-#include "addon/byte_table.h"
-#include "addon/console.h"
-#include "addon/file_table.h"
-#include "addon/program_end.h"
+#include "files/byte_group.h"
+#include "files/byte_table.h"
+#include "console/console.h"
+#include "files/file_table.h"
+#include "ends/program_end.h"
 #include "frequency_levels.h"
 
 namespace freqgen {

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-for target in fuzz_entry_conversion fuzz_key_decoder fuzz_line_editor fuzz_screen_model fuzz_renderer; do
+IFS=";" read -r -a targets < build/fuzz/fuzz_targets.txt
+for target in "${targets[@]}"; do
   work=build/fuzz/corpus/$target
   mkdir -p "$work"
   echo "== $target for ${seconds}s"

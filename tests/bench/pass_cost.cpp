@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "addon/byte_group.h"
-#include "addon/file_table.h"
+#include "files/byte_group.h"
+#include "files/file_table.h"
 #include "bench_figures.h"
 
 namespace bench {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "addon/cp437.h"
-#include "addon/program_end.h"
-#include "addon/renderer.h"
-#include "addon/screen_model.h"
-#include "addon/terminal_port.h"
+#include "screen/cp437.h"
+#include "ends/program_end.h"
+#include "screen/renderer.h"
+#include "screen/screen_model.h"
+#include "platform/terminal_port.h"
 #include "bench_figures.h"
 #include "freqgen.h"
 #include "subedit.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "addon/terminal_port.h"
+#include "platform/terminal_port.h"
 #include "memory_terminal.h"
 
 namespace flows {

@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "addon/ansi_sequences.h"
-#include "addon/errno_errors.h"
-#include "addon/file_system_calls.h"
-#include "addon/file_table.h"
-#include "addon/program_end.h"
+#include "screen/ansi_sequences.h"
+#include "platform/posix/errno_errors.h"
+#include "files/file_system_calls.h"
+#include "platform/posix/posix_file_calls.h"
+#include "files/file_table.h"
+#include "ends/program_end.h"
 #include "data_files.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
@@ -35,7 +36,7 @@
 namespace {
 
 using addon::ErrnoErrors;
-using addon::FileSystemCalls;
+using addon::PosixCalls;
 using addon::testing::MemoryTerminal;
 using addon::testing::TempDir;
 using flows::Bytes;
@@ -86,8 +87,8 @@ class FaultInjector {
   FaultInjector(Fault fault, int errno_value, std::size_t short_length)
       : fault_(std::move(fault)), errno_(errno_value), short_length_(short_length) {}
 
-  FileSystemCalls calls() {
-    FileSystemCalls calls = addon::posix_file_system_calls();
+  PosixCalls calls() {
+    PosixCalls calls = addon::posix_system_calls();
     calls.open = [this](const char* path, int flags, mode_t mode) { return open(path, flags, mode); };
     calls.pread = [this](int fd, void* buffer, std::size_t count, off_t offset) -> ssize_t {
       if (!is_target(fd)) return ::pread(fd, buffer, count, offset);
@@ -211,7 +212,7 @@ Seen run_with_fault(addon::ProgramBody body, const char* module, const std::vect
   for (const std::string& chunk : keys) terminal.type(chunk);
   Seen seen;
   {
-    addon::ScopedFileSystemCalls seam(injector.calls());
+    addon::ScopedFileSystemCalls seam(addon::file_calls_over(injector.calls()));
     seen.outcome = addon::run_program_captured(terminal, module, body);
   }
   const int error = expected_error(fault.call, row);

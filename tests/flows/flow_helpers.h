@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "addon/program_end.h"
-#include "addon/screen_model.h"
+#include "ends/program_end.h"
+#include "screen/screen_model.h"
 #include "memory_terminal.h"
 
 namespace flows {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "addon/file_table.h"
+#include "files/file_table.h"
 #include "changing_terminal.h"
 #include "freqgen.h"
 #include "flow_helpers.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "addon/file_table.h"
+#include "files/file_table.h"
 #include "changing_terminal.h"
 #include "flow_helpers.h"
 #include "subedit.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "addon/input_conversion.h"
+#include "entry/input_conversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view typed(reinterpret_cast<const char*>(data), size);

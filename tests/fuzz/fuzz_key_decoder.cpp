@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "addon/key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

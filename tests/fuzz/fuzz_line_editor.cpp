@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "addon/key.h"
-#include "addon/line_editor.h"
-#include "addon/screen_model.h"
+#include "keys/key.h"
+#include "entry/line_editor.h"
+#include "screen/screen_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   addon::ScreenModel screen;

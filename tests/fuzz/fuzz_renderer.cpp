@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "addon/renderer.h"
-#include "addon/screen_model.h"
+#include "screen/renderer.h"
+#include "screen/screen_model.h"
 
 namespace {
 

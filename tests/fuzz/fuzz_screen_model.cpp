@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "addon/screen_model.h"
+#include "screen/screen_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   addon::ScreenModel screen;

@@ -1,34 +1,31 @@
 #include "counting_file_calls.h"
 
+#include <utility>
+
 namespace addon::testing {
+namespace {
+
+// Wraps one call of the real set so that each use counts once.
+template <typename Call>
+Call counted(int& count, const Call& real) {
+  return [&count, &real](auto&&... arguments) {
+    ++count;
+    return real(std::forward<decltype(arguments)>(arguments)...);
+  };
+}
+
+}  // namespace
 
 FileSystemCalls counting_file_calls(FileCallCounts& counts) {
-  const FileSystemCalls& real = posix_file_system_calls();
+  const FileSystemCalls& real = system_file_calls();
   FileSystemCalls calls;
-  calls.open = [&counts, &real](const char* path, int flags, mode_t mode) {
-    ++counts.opens;
-    return real.open(path, flags, mode);
-  };
-  calls.pread = [&counts, &real](int fd, void* buffer, std::size_t count, off_t offset) {
-    ++counts.preads;
-    return real.pread(fd, buffer, count, offset);
-  };
-  calls.pwrite = [&counts, &real](int fd, const void* buffer, std::size_t count, off_t offset) {
-    ++counts.pwrites;
-    return real.pwrite(fd, buffer, count, offset);
-  };
-  calls.close = [&counts, &real](int fd) {
-    ++counts.closes;
-    return real.close(fd);
-  };
-  calls.fstat = [&counts, &real](int fd, struct stat* status) {
-    ++counts.fstats;
-    return real.fstat(fd, status);
-  };
-  calls.scan_directory = [&counts, &real](const char* directory, const std::function<void(const char*)>& visit) {
-    ++counts.scans;
-    return real.scan_directory(directory, visit);
-  };
+  calls.open = counted(counts.opens, real.open);
+  calls.create = counted(counts.creates, real.create);
+  calls.read_at = counted(counts.reads, real.read_at);
+  calls.write_at = counted(counts.writes, real.write_at);
+  calls.close = counted(counts.closes, real.close);
+  calls.kind = counted(counts.kinds, real.kind);
+  calls.scan_directory = counted(counts.scans, real.scan_directory);
   return calls;
 }
 

@@ -3,16 +3,17 @@
 // an operation made.
 #pragma once
 
-#include "addon/file_system_calls.h"
+#include "files/file_system_calls.h"
 
 namespace addon::testing {
 
 struct FileCallCounts {
   int opens = 0;
-  int preads = 0;
-  int pwrites = 0;
+  int creates = 0;
+  int reads = 0;
+  int writes = 0;
   int closes = 0;
-  int fstats = 0;
+  int kinds = 0;
   int scans = 0;
 };
 

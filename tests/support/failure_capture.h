@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "addon/program_end.h"
+#include "ends/program_end.h"
 
 namespace addon::testing {
 

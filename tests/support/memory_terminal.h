@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "addon/terminal_port.h"
+#include "platform/terminal_port.h"
 
 namespace addon::testing {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "addon/byte_group.h"
-#include "addon/byte_table.h"
-#include "addon/file_table.h"
-#include "addon/message_table.h"
+#include "files/byte_group.h"
+#include "files/byte_table.h"
+#include "files/file_table.h"
+#include "files/message_table.h"
 #include "failure_capture.h"
 #include "temp_dir.h"
 

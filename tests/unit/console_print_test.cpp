@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "addon/console.h"
+#include "console/console.h"
 #include "console_test_run.h"
 
 namespace addon::testing {

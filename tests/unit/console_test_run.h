@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "addon/program_end.h"
-#include "addon/screen_model.h"
+#include "ends/program_end.h"
+#include "screen/screen_model.h"
 #include "memory_terminal.h"
 
 namespace addon::testing {

@@ -13,9 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "addon/errno_errors.h"
-#include "addon/file_system_calls.h"
-#include "addon/file_table.h"
+#include "platform/posix/errno_errors.h"
+#include "files/file_system_calls.h"
+#include "platform/posix/posix_file_calls.h"
+#include "files/file_table.h"
 #include "failure_capture.h"
 #include "temp_dir.h"
 
@@ -87,14 +88,14 @@ class ErrnoErrorsTest : public ::testing::TestWithParam<Row> {
 
 TEST_P(ErrnoErrorsTest, OpenRefusedInEveryMode) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   int attempts = 0;
   calls.open = [e, &attempts](const char* path, int flags, mode_t mode) {
     if (std::strcmp(path, "DATA.fil") != 0) return ::open(path, flags, mode);
     ++attempts;
     return fail_with(e);
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
   EXPECT_FALSE(is_open(1));
   // Refusals try all three modes; a missing file is looked up and tried once more.
@@ -103,11 +104,11 @@ TEST_P(ErrnoErrorsTest, OpenRefusedInEveryMode) {
 
 TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   calls.open = [e](const char* path, int flags, mode_t mode) {
     return (flags & O_ACCMODE) == O_RDWR ? fail_with(e) : ::open(path, flags, mode);
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   if (GetParam().falls_back) {
     open_binary("DATA.fil", 1);
     EXPECT_EQ(granted_access(1), Access::kWriteOnly);
@@ -121,11 +122,11 @@ TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {
 // its first write fails for the reason writing was refused.
 TEST_P(ErrnoErrorsTest, OpenRefusedForWriting) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   calls.open = [e](const char* path, int flags, mode_t mode) {
     return (flags & O_ACCMODE) != O_RDONLY ? fail_with(e) : ::open(path, flags, mode);
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   if (!GetParam().falls_back) {
     EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
     return;
@@ -139,11 +140,11 @@ TEST_P(ErrnoErrorsTest, OpenRefusedForWriting) {
 
 TEST_P(ErrnoErrorsTest, CreateOfAMissingFile) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   calls.open = [e](const char* path, int flags, mode_t mode) {
     return (flags & O_CREAT) != 0 ? fail_with(e) : ::open(path, flags, mode);
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   EXPECT_EQ(raised_error([] { open_binary("NEW.fil", 1); }), GetParam().create);
   EXPECT_FALSE(is_open(1));
   EXPECT_FALSE(dir_.exists("NEW.fil"));
@@ -151,18 +152,18 @@ TEST_P(ErrnoErrorsTest, CreateOfAMissingFile) {
 
 TEST_P(ErrnoErrorsTest, Read) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   calls.pread = [e](int, void*, std::size_t, off_t) -> ssize_t { return fail_with(e); };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { read_at(1, 1, 4); }), GetParam().read);
 }
 
 TEST_P(ErrnoErrorsTest, Write) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   calls.pwrite = [e](int, const void*, std::size_t, off_t) -> ssize_t { return fail_with(e); };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { write_at(1, 1, {9, 9, 9, 9}); }), GetParam().write);
   EXPECT_EQ(dir_.read_file("DATA.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
@@ -170,12 +171,12 @@ TEST_P(ErrnoErrorsTest, Write) {
 
 TEST_P(ErrnoErrorsTest, Close) {
   const int e = GetParam().errno_value;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   calls.close = [e](int fd) {
     ::close(fd);
     return fail_with(e);
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { close_all(); }), GetParam().close);
   EXPECT_FALSE(is_open(1));
@@ -197,7 +198,7 @@ TEST(InterruptedCallTest, IsRepeated) {
   TempDir dir;
   close_all();
   dir.write_file("DATA.fil", {1, 2, 3, 4});
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   int interrupts = 0;
   auto interrupt_once = [&interrupts](bool& done) {
     if (done) return false;
@@ -220,7 +221,7 @@ TEST(InterruptedCallTest, IsRepeated) {
     ::close(fd);  // the handle is released even when close reports EINTR
     return interrupt_once(close_done) ? -1 : 0;
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(read_at(1, 1, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
   write_at(1, 2, {7});

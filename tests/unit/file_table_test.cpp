@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "addon/file_system_calls.h"
-#include "addon/file_table.h"
-#include "addon/message_table.h"
+#include "files/file_system_calls.h"
+#include "files/file_table.h"
+#include "files/message_table.h"
 #include "counting_file_calls.h"
 #include "failure_capture.h"
 #include "privilege_drop.h"
@@ -98,10 +98,10 @@ TEST_F(FileTableTest, EachReadAndWriteIsOneSystemCall) {
   read_at(1, 10, 4);
   read_at(1, 299, 4);  // straddles the end
   read_at(1, 5000, 4);
-  EXPECT_EQ(counts.preads - after_open.preads, 3);
+  EXPECT_EQ(counts.reads - after_open.reads, 3);
   write_at(1, 7, {1, 2, 3, 4});
   write_at(1, 2063, {1, 2, 3, 4});
-  EXPECT_EQ(counts.pwrites - after_open.pwrites, 2);
+  EXPECT_EQ(counts.writes - after_open.writes, 2);
   EXPECT_EQ(counts.opens, after_open.opens);
   EXPECT_EQ(counts.closes, after_open.closes);
 }
@@ -145,7 +145,7 @@ TEST_F(FileTableTest, EmptyWriteTouchesNothingEvenPastTheEnd) {
   open_binary("DATA.fil", 1);
   write_at(1, 2, {});
   write_at(1, 2063, {});
-  EXPECT_EQ(counts.pwrites, 0);
+  EXPECT_EQ(counts.writes, 0);
   close_all();
   EXPECT_EQ(dir_.read_file("DATA.fil"), (Bytes{1, 2, 3}));
 }
@@ -363,13 +363,13 @@ TEST_F(FileTableTest, AMissingFileInAFolderThatMayNotBeWrittenCannotBeCreated) {
 
 TEST_F(FileTableTest, AFileOpenedWriteOnlyFailsAtItsFirstRead) {
   dir_.write_file("DATA.fil", {1, 2, 3, 4});
-  FileSystemCalls calls = posix_file_system_calls();
-  calls.open = [](const char* path, int flags, mode_t mode) {
-    if ((flags & O_ACCMODE) == O_RDWR) {
-      errno = EACCES;
-      return -1;
+  FileSystemCalls calls = system_file_calls();
+  calls.open = [](const std::string& path, Access access, SystemError& error) {
+    if (access == Access::kReadWrite) {
+      error = EACCES;
+      return kNoFile;
     }
-    return ::open(path, flags, mode);
+    return system_file_calls().open(path, access, error);
   };
   ScopedFileSystemCalls seam(calls);
   open_binary("DATA.fil", 1);
@@ -394,14 +394,15 @@ TEST_F(FileTableTest, AFullDiskGivesDiskFullAndTheFileLeavesTheTable) {
 
 TEST_F(FileTableTest, AShortWriteKeepsWhatWasWrittenAndClosesTheFileFirst) {
   dir_.write_file("DATA.fil", {1, 2, 3, 4});
-  FileSystemCalls calls = posix_file_system_calls();
-  std::vector<int> closed;
-  calls.pwrite = [](int fd, const void* buffer, std::size_t count, off_t offset) {
-    return ::pwrite(fd, buffer, count / 2, offset);
+  FileSystemCalls calls = system_file_calls();
+  std::vector<FileHandle> closed;
+  calls.write_at = [](FileHandle file, const void* buffer, std::size_t count, std::int64_t offset,
+                      SystemError& error) {
+    return system_file_calls().write_at(file, buffer, count / 2, offset, error);
   };
-  calls.close = [&closed](int fd) {
-    closed.push_back(fd);
-    return ::close(fd);
+  calls.close = [&closed](FileHandle file) {
+    closed.push_back(file);
+    return system_file_calls().close(file);
   };
   ScopedFileSystemCalls seam(calls);
   open_binary("DATA.fil", 1);
@@ -422,13 +423,13 @@ TEST_F(FileTableTest, ADirectoryInPlaceOfTheFileCannotBeOpened) {
 
 TEST_F(FileTableTest, ADirectoryThatOpensReadOnlyIsStillRefused) {
   ASSERT_EQ(::mkdir("TPN.fil", 0755), 0);
-  FileSystemCalls calls = posix_file_system_calls();
-  calls.open = [](const char* path, int flags, mode_t mode) {
-    if ((flags & O_ACCMODE) != O_RDONLY) {
-      errno = EACCES;
-      return -1;
+  FileSystemCalls calls = system_file_calls();
+  calls.open = [](const std::string& path, Access access, SystemError& error) {
+    if (access != Access::kReadOnly) {
+      error = EACCES;
+      return kNoFile;
     }
-    return ::open(path, flags, mode);
+    return system_file_calls().open(path, access, error);
   };
   ScopedFileSystemCalls seam(calls);
   EXPECT_EQ(raised_error([] { open_binary("TPN.fil", 1); }), error::kPathFileAccessError);
@@ -446,16 +447,12 @@ TEST_F(FileTableTest, AMissingDirectoryPartGivesPathNotFound) {
 TEST_F(FileTableTest, AFailedCloseStillEmptiesTheTable) {
   dir_.write_file("A.fil", {1});
   dir_.write_file("B.fil", {2});
-  std::vector<int> closed;
-  FileSystemCalls calls = posix_file_system_calls();
-  calls.close = [&closed](int fd) {
-    closed.push_back(fd);
-    ::close(fd);
-    if (closed.size() == 1) {
-      errno = EINVAL;
-      return -1;
-    }
-    return 0;
+  std::vector<FileHandle> closed;
+  FileSystemCalls calls = system_file_calls();
+  calls.close = [&closed](FileHandle file) {
+    closed.push_back(file);
+    system_file_calls().close(file);
+    return closed.size() == 1 ? SystemError{EINVAL} : SystemError{0};
   };
   ScopedFileSystemCalls seam(calls);
   open_binary("A.fil", 1);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "addon/input_conversion.h"
+#include "entry/input_conversion.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "addon/key.h"
-#include "addon/key_decoder.h"
+#include "keys/key.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

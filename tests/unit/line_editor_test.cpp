@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "addon/key.h"
-#include "addon/line_editor.h"
-#include "addon/screen_model.h"
+#include "keys/key.h"
+#include "entry/line_editor.h"
+#include "screen/screen_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // sleeps in poll() until a key, a resize or a hang-up, and redirected
 // input and output. Each case runs the terminal in a forked child whose
 // standard input and output are the pty's slave side.
-#include "addon/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "addon/call_site.h"
-#include "addon/console.h"
-#include "addon/file_system_calls.h"
-#include "addon/file_table.h"
-#include "addon/message_table.h"
+#include "ends/call_site.h"
+#include "console/console.h"
+#include "files/file_system_calls.h"
+#include "platform/posix/posix_file_calls.h"
+#include "files/file_table.h"
+#include "files/message_table.h"
 #include "console_test_run.h"
 #include "temp_dir.h"
 
@@ -150,7 +151,7 @@ TEST(FailureEnd, OutsideAProgramRunItClosesFilesAndPrintsNothing) {
 
 TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes) {
   TempDir dir;
-  FileSystemCalls calls = posix_file_system_calls();
+  PosixCalls calls = posix_system_calls();
   static bool fail_next_close = false;
   fail_next_close = false;
   calls.close = [](int fd) {
@@ -162,7 +163,7 @@ TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes
     }
     return ::close(fd);
   };
-  ScopedFileSystemCalls seam(calls);
+  ScopedFileSystemCalls seam(file_calls_over(calls));
   MemoryTerminal term;
   term.type("k");
   const ProgramOutcome out = run_console(term, [] {

@@ -1,7 +1,7 @@
 // The renderer's bytes, read back through a real terminal emulator where it
 // matters: colours, glyphs, minimal updates, clipping, scrolling, the
 // streamed start, the plain transcript and the cursor mark.
-#include "addon/renderer.h"
+#include "screen/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "addon/cp437.h"
-#include "addon/screen_model.h"
+#include "screen/cp437.h"
+#include "screen/screen_model.h"
 #include "vterm_screen.h"
 
 namespace addon {

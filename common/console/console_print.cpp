@@ -1,0 +1,49 @@
+// The screen operations of the console: clear, colours, text items and
+// the two number formats. Everything lands in the screen model; the
+// terminal sees it at the next paint.
+#include <string>
+
+#include "console/console.h"
+#include "files/message_table.h"
+#include "ends/program_end.h"
+#include "console/console_session.h"
+#include "entry/number_format.h"
+
+namespace addon {
+
+void clear_screen() { active_console().model().clear(); }
+
+void set_color(int foreground, int background, int border) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15 || border < 0 ||
+      border > 15) {
+    raise_error(error::kIllegalFunctionCall);
+  }
+  active_console().set_colors(foreground, background, border);
+}
+
+void print_text(std::string_view text) { active_console().model().print_item(text); }
+
+void print_line(std::string_view text) {
+  ScreenModel& model = active_console().model();
+  model.print_item(text);
+  model.line_end();
+}
+
+std::string char_text(int code) {
+  if (code < 0 || code > 255) raise_error(error::kIllegalFunctionCall);
+  return std::string(1, static_cast<char>(static_cast<unsigned char>(code)));
+}
+
+void print_number(float value) { active_console().model().print_item(number_item_text(value)); }
+
+void print_number_field(float value) {
+  active_console().model().write_chars(number_field_text(value));
+}
+
+const ScreenModel& screen() {
+  static const ScreenModel kNoScreen;
+  const Console* console = current_console();
+  return console != nullptr ? console->model() : kNoScreen;
+}
+
+}  // namespace addon

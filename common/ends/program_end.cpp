@@ -1,0 +1,134 @@
+// The three ends of a program. Each closes all files, gives the console
+// back and leaves the program body by throwing ProgramEnd. Their text goes
+// through the screen model, so the console's cursor follows it.
+#include "ends/program_end.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "files/file_table.h"
+#include "files/message_table.h"
+#include "console/console_session.h"
+
+namespace addon {
+
+namespace {
+
+constexpr std::string_view kBreakText = "*Break*";
+constexpr std::string_view kKeyPromptText = "Hit any key to return to system";
+// Long enough for a key released as the prompt appears to be typed ahead.
+constexpr int kKeyPromptPauseMs = 200;
+
+// The key prompt, given only when a user sits at the console: when either
+// side is redirected nobody could answer it.
+void give_key_prompt(Console& console) {
+  TerminalPort& port = console.port();
+  if (!port.input_is_terminal() || !port.output_is_terminal()) return;
+  ScreenModel& model = console.model();
+  model.line_end();
+  model.print_item(kKeyPromptText);
+  console.paint();
+  // An ending signal during the pause must leave the cursor behind the
+  // prompt, not where the last wait for a key had it.
+  port.set_restore_bytes(console.renderer().restore_bytes());
+  port.pause_ms(kKeyPromptPauseMs);
+  console.discard_typed_ahead();
+  // Any byte answers; the rest of a key's sequence is dropped with it.
+  std::array<char, 64> buffer{};
+  for (;;) {
+    const long n = port.read_input(buffer.data(), buffer.size());
+    if (n != 0) break;  // a key, or a terminal that has gone away
+    console.paint();    // after a resize the prompt is painted again
+    port.set_restore_bytes(console.renderer().restore_bytes());
+    port.wait_input(-1);
+  }
+  model.line_end();
+  console.paint();
+}
+
+std::string failure_report(int error_number, CallSite where) {
+  char location[10];
+  std::string report(message_for(error_number));
+  report += " in ";
+  report += "module ";
+  report += module_name();
+  report += " at address ";
+  report += format_location(where, location);
+  return report;
+}
+
+// The base name of a source file: the location must not depend on where
+// the sources were built.
+std::string_view base_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// 16 bits of the FNV-1a hash: the 32-bit hash folded onto itself.
+std::uint16_t short_hash(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : text) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
+}
+
+void put_hex4(char* out, std::uint32_t value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  for (int i = 3; i >= 0; --i) {
+    out[i] = kDigits[value & 0xFu];
+    value >>= 4;
+  }
+}
+
+}  // namespace
+
+std::string_view format_location(CallSite where, char (&buffer)[10]) {
+  put_hex4(buffer, short_hash(base_name(where.file)));
+  buffer[4] = ':';
+  put_hex4(buffer + 5, where.line & 0xFFFFu);
+  buffer[9] = '\0';
+  return std::string_view(buffer, 9);
+}
+
+[[noreturn]] void raise_error(int error_number, CallSite where) {
+  Console* console = current_console();
+  if (console != nullptr) {
+    ScreenModel& model = console->model();
+    model.line_end();
+    model.write_chars(failure_report(error_number, where));
+    model.line_end();
+  }
+  // A close that fails here ends the program through this same path; the
+  // file concerned has already left the table, so that end completes.
+  close_all(where);
+  if (console != nullptr) {
+    give_key_prompt(*console);
+    console->give_back();
+  }
+  throw ProgramEnd{ProgramEnd::Kind::kFailure, error_number};
+}
+
+[[noreturn]] void break_end() {
+  Console* console = current_console();
+  if (console != nullptr) {
+    console->discard_typed_ahead();
+    console->model().write_chars(kBreakText);
+  }
+  close_all();
+  if (console != nullptr) {
+    give_key_prompt(*console);
+    console->give_back();
+  }
+  throw ProgramEnd{ProgramEnd::Kind::kBreak, 0};
+}
+
+[[noreturn]] void end_program() {
+  close_all();
+  if (Console* console = current_console()) console->give_back();
+  throw ProgramEnd{ProgramEnd::Kind::kNormal, 0};
+}
+
+}  // namespace addon

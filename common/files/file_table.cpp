@@ -1,0 +1,217 @@
+// The FileTable and the four file operations. Every read and write is one
+// positioned call straight to the operating system: there is no buffer, no
+// cache and no file offset kept between calls.
+#include "files/file_table.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "ends/program_end.h"
+#include "files/file_system_calls.h"
+#include "files/message_table.h"
+#include "platform/system_errors.h"
+
+namespace addon {
+namespace {
+
+constexpr int kHighestFileNumber = 255;
+
+struct OpenFile {
+  FileHandle handle = kNoFile;  // kNoFile: the number is free
+  Access access = Access::kReadWrite;
+  // Why the open had to take less access (0 when it got read-write). A
+  // read or write that the handle does not allow fails for this reason:
+  // a write to a file on a write-protected medium is error 70, a write to
+  // a file that the user may not write is error 75.
+  SystemError refusal = 0;
+};
+
+// One entry per file number 1 to 255, at index number - 1.
+std::array<OpenFile, kHighestFileNumber> file_table;
+
+bool is_valid_number(int file_number) { return file_number >= 1 && file_number <= kHighestFileNumber; }
+
+OpenFile* find_open(int file_number) {
+  if (!is_valid_number(file_number)) return nullptr;
+  OpenFile& entry = file_table[static_cast<std::size_t>(file_number - 1)];
+  return entry.handle != kNoFile ? &entry : nullptr;
+}
+
+struct OpenResult {
+  FileHandle handle = kNoFile;
+  SystemError error = 0;  // why the last attempt failed
+  Access access = Access::kReadWrite;
+};
+
+// Read-write, else write-only, else read-only: each weaker mode is tried
+// only when the stronger one was refused for lack of access.
+OpenResult open_with_fallback(const std::string& path) {
+  static constexpr std::array<Access, 3> kModes{Access::kReadWrite, Access::kWriteOnly,
+                                                Access::kReadOnly};
+  OpenResult result;
+  for (const Access access : kModes) {
+    SystemError error = 0;
+    result.handle = file_system_calls().open(path, access, error);
+    if (result.handle != kNoFile) {
+      result.access = access;
+      return result;
+    }
+    result.error = error;
+    if (!is_access_refusal(error)) break;
+  }
+  return result;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The path of a directory entry that matches the last part of path without
+// regard to ASCII letter case. Only the last part is matched this way; a
+// directory part is taken as it is written. Of several matching entries the
+// one whose name sorts first byte by byte is taken, so that the choice does
+// not depend on the order in which the directory lists its entries.
+std::optional<std::string> find_ignoring_case(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string wanted = path.substr(prefix.size());
+  if (wanted.empty()) return std::nullopt;
+  const std::string directory = prefix.empty() ? std::string(".") : prefix;
+
+  std::optional<std::string> best;
+  // A directory that cannot be listed has no match; what is wrong with it
+  // shows when the file is created there.
+  file_system_calls().scan_directory(directory, [&](std::string_view name) {
+    if (equal_ignoring_ascii_case(name, wanted) && (!best || name < *best)) best = std::string(name);
+  });
+  if (!best) return std::nullopt;
+  return prefix + *best;
+}
+
+// Creates a missing file empty, under the name asked for.
+void create_empty(const std::string& path, CallSite where) {
+  const SystemError error = file_system_calls().create(path);
+  // Someone else made it in the meantime: it exists now, which is all that
+  // is needed.
+  if (error != 0 && !is_existing_file(error)) {
+    raise_error(error_number_for(FileOperation::kCreate, error), where);
+  }
+}
+
+// Closes a handle that is being given up because of another failure; the
+// failure already reported wins over anything the close might say.
+void close_quietly(FileHandle handle) { file_system_calls().close(handle); }
+
+// The failure that a refused read or write stands for: a handle without the
+// access asked for fails for the reason its open was refused that access.
+SystemError transfer_error(const OpenFile& file, SystemError error) {
+  return is_handle_refusal(error) && file.refusal != 0 ? file.refusal : error;
+}
+
+}  // namespace
+
+void open_binary(std::string_view name, int file_number, CallSite where) {
+  if (name.empty() || name.find('\0') != std::string_view::npos || !is_valid_number(file_number)) {
+    raise_error(error::kBadFileNameOrNumber, where);
+  }
+  if (find_open(file_number) != nullptr) raise_error(error::kFileAlreadyOpen, where);
+
+  // The exact name first: an existing file so named costs one call and no
+  // directory scan.
+  std::string path(name);
+  OpenResult opened = open_with_fallback(path);
+  if (opened.handle == kNoFile && is_missing_file(opened.error)) {
+    if (std::optional<std::string> match = find_ignoring_case(path)) {
+      path = *match;
+    } else {
+      create_empty(path, where);
+    }
+    opened = open_with_fallback(path);
+  }
+  if (opened.handle == kNoFile) raise_error(error_number_for(FileOperation::kOpen, opened.error), where);
+
+  // A directory may open read-only; it is no file to read bytes from.
+  FileKind kind = FileKind::kRegular;
+  if (const SystemError error = file_system_calls().kind(opened.handle, kind); error != 0) {
+    close_quietly(opened.handle);
+    raise_error(error_number_for(FileOperation::kOpen, error), where);
+  }
+  if (kind == FileKind::kDirectory) {
+    close_quietly(opened.handle);
+    raise_error(error::kPathFileAccessError, where);
+  }
+
+  file_table[static_cast<std::size_t>(file_number - 1)] = OpenFile{opened.handle, opened.access, opened.error};
+}
+
+Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where) {
+  if (position < 1) raise_error(error::kBadRecordNumber, where);
+  const OpenFile* file = find_open(file_number);
+  if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
+
+  Bytes bytes(count, 0);
+  if (count == 0) return bytes;
+  const std::int64_t offset = std::int64_t{position} - 1;
+  SystemError error = 0;
+  const std::int64_t got = file_system_calls().read_at(file->handle, bytes.data(), count, offset, error);
+  if (got < 0) raise_error(error_number_for(FileOperation::kRead, transfer_error(*file, error)), where);
+  // Whatever lies past the end of the file reads as zero bytes.
+  for (std::size_t i = static_cast<std::size_t>(got); i < count; ++i) bytes[i] = 0;
+  return bytes;
+}
+
+void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where) {
+  if (position < 1) raise_error(error::kBadRecordNumber, where);
+  OpenFile* file = find_open(file_number);
+  if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
+  if (bytes.empty()) return;
+
+  const std::int64_t offset = std::int64_t{position} - 1;
+  SystemError error = 0;
+  const std::int64_t put =
+      file_system_calls().write_at(file->handle, bytes.data(), bytes.size(), offset, error);
+  if (put >= 0 && static_cast<std::size_t>(put) == bytes.size()) return;
+
+  // Fewer bytes than asked means the medium is full. A full medium gives up
+  // the file before the report; the bytes that were written stay.
+  const int error_number =
+      put < 0 ? error_number_for(FileOperation::kWrite, transfer_error(*file, error)) : error::kDiskFull;
+  if (error_number == error::kDiskFull) {
+    const FileHandle handle = file->handle;
+    *file = OpenFile{};
+    close_quietly(handle);
+  }
+  raise_error(error_number, where);
+}
+
+void close_all(CallSite where) {
+  // Every entry leaves the table, also one whose close fails; the first
+  // failure is reported once all are closed.
+  SystemError failed = 0;
+  for (OpenFile& entry : file_table) {
+    if (entry.handle == kNoFile) continue;
+    const FileHandle handle = entry.handle;
+    entry = OpenFile{};
+    if (const SystemError error = file_system_calls().close(handle); error != 0 && failed == 0) {
+      failed = error;
+    }
+  }
+  if (failed != 0) raise_error(error_number_for(FileOperation::kClose, failed), where);
+}
+
+bool is_open(int file_number) { return find_open(file_number) != nullptr; }
+
+Access granted_access(int file_number) {
+  const OpenFile* file = find_open(file_number);
+  if (file == nullptr) raise_error(error::kBadFileNameOrNumber);
+  return file->access;
+}
+
+}  // namespace addon

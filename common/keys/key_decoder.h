@@ -1,0 +1,56 @@
+// Turns the bytes a terminal sends into PC key presses: escape sequences of
+// the common terminals (xterm, VT220, rxvt, the Linux console), UTF-8 typed
+// characters (to code page 437 where it has them), and a lone Esc once no
+// further byte has followed it for a short while.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "keys/key.h"
+
+namespace addon {
+
+inline constexpr int kEscTimeoutMs = 25;
+
+class KeyDecoder {
+ public:
+  // Terminal bytes, as they arrive; a sequence may be split across feeds.
+  void feed(std::string_view bytes, std::int64_t now_ms);
+  // The next complete key press, if any. Bytes that could still be the
+  // start of a sequence are held until kEscTimeoutMs after they arrived.
+  std::optional<Key> next(std::int64_t now_ms);
+  // Milliseconds until held bytes resolve on their own; -1 when none held.
+  int ms_until_timeout(std::int64_t now_ms) const;
+  // Forgets everything held.
+  void clear();
+
+ private:
+  void decode_pending();
+  void resolve_held();
+
+  std::string pending_;
+  // When the last byte arrived: held bytes resolve kEscTimeoutMs after it.
+  std::int64_t pending_since_ = 0;
+  std::deque<Key> ready_;
+  // Dropping the rest of a sequence that ran on too long.
+  bool discarding_ = false;
+};
+
+// Redirected input is not a terminal: one byte a key, except that a line
+// feed is Enter and CR LF is one Enter, so that text files' lines end.
+class RedirectedKeyDecoder {
+ public:
+  void feed(std::string_view bytes);
+  std::optional<Key> next();
+  void clear();
+
+ private:
+  std::deque<Key> ready_;
+  bool last_was_cr_ = false;
+};
+
+}  // namespace addon

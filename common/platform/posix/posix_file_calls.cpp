@@ -1,0 +1,129 @@
+// The file calls of a POSIX system: one positioned pread or pwrite per
+// transfer, no buffering, an interrupted call tried again.
+#include "platform/posix/posix_file_calls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace addon {
+namespace {
+
+// No controlling terminal is taken over and no handle leaks into programs
+// started later; no lock and no exclusive use are asked for.
+constexpr int kCommonOpenFlags = O_CLOEXEC | O_NOCTTY;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+int open_flags(Access access) {
+  switch (access) {
+    case Access::kReadWrite: return O_RDWR;
+    case Access::kWriteOnly: return O_WRONLY;
+    case Access::kReadOnly: return O_RDONLY;
+  }
+  return O_RDONLY;
+}
+
+int descriptor(FileHandle file) { return static_cast<int>(file); }
+
+// Makes call until it is not interrupted by a signal.
+template <typename Call>
+auto retrying(const Call& call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+int scan_posix_directory(const char* directory, const std::function<void(const char*)>& visit) {
+  DIR* stream = ::opendir(directory);
+  if (stream == nullptr) return errno;
+  // readdir gives nullptr both at the end and on a failure; a failure
+  // part-way only means that the remaining names are not seen.
+  while (const dirent* entry = ::readdir(stream)) visit(entry->d_name);
+  ::closedir(stream);
+  return 0;
+}
+
+PosixCalls make_system_calls() {
+  PosixCalls calls;
+  calls.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+  calls.pread = [](int fd, void* buffer, std::size_t count, off_t offset) {
+    return ::pread(fd, buffer, count, offset);
+  };
+  calls.pwrite = [](int fd, const void* buffer, std::size_t count, off_t offset) {
+    return ::pwrite(fd, buffer, count, offset);
+  };
+  calls.close = [](int fd) { return ::close(fd); };
+  calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
+  calls.scan_directory = scan_posix_directory;
+  return calls;
+}
+
+}  // namespace
+
+const PosixCalls& posix_system_calls() {
+  static const PosixCalls calls = make_system_calls();
+  return calls;
+}
+
+FileSystemCalls file_calls_over(PosixCalls raw_calls) {
+  const auto raw = std::make_shared<const PosixCalls>(std::move(raw_calls));
+  FileSystemCalls calls;
+  calls.open = [raw](const std::string& path, Access access, SystemError& error) -> FileHandle {
+    const int fd = retrying([&] { return raw->open(path.c_str(), open_flags(access) | kCommonOpenFlags, 0); });
+    error = fd < 0 ? errno : 0;
+    return fd < 0 ? kNoFile : fd;
+  };
+  calls.create = [raw](const std::string& path) -> SystemError {
+    const int fd = retrying(
+        [&] { return raw->open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCommonOpenFlags, kNewFileMode); });
+    if (fd < 0) return errno;
+    // After EINTR the descriptor is released all the same.
+    if (raw->close(fd) != 0 && errno != EINTR) return errno;
+    return 0;
+  };
+  calls.read_at = [raw](FileHandle file, void* buffer, std::size_t count, std::int64_t offset,
+                        SystemError& error) -> std::int64_t {
+    const ssize_t got =
+        retrying([&] { return raw->pread(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
+    error = got < 0 ? errno : 0;
+    return got;
+  };
+  calls.write_at = [raw](FileHandle file, const void* buffer, std::size_t count, std::int64_t offset,
+                         SystemError& error) -> std::int64_t {
+    const ssize_t put =
+        retrying([&] { return raw->pwrite(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
+    error = put < 0 ? errno : 0;
+    return put;
+  };
+  calls.close = [raw](FileHandle file) -> SystemError {
+    // After EINTR the descriptor is released, and nothing is buffered that
+    // could have been lost.
+    if (raw->close(descriptor(file)) != 0 && errno != EINTR) return errno;
+    return 0;
+  };
+  calls.kind = [raw](FileHandle file, FileKind& kind) -> SystemError {
+    struct stat status {};
+    if (raw->fstat(descriptor(file), &status) != 0) return errno;
+    kind = S_ISREG(status.st_mode)   ? FileKind::kRegular
+           : S_ISDIR(status.st_mode) ? FileKind::kDirectory
+                                     : FileKind::kOther;
+    return 0;
+  };
+  calls.scan_directory = [raw](const std::string& directory,
+                               const std::function<void(std::string_view)>& visit) -> SystemError {
+    return raw->scan_directory(directory.c_str(), [&visit](const char* name) { visit(name); });
+  };
+  return calls;
+}
+
+const FileSystemCalls& system_file_calls() {
+  static const FileSystemCalls calls = file_calls_over(posix_system_calls());
+  return calls;
+}
+
+}  // namespace addon

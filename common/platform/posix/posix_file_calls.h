@@ -1,0 +1,35 @@
+// The file calls of a POSIX system. The file layer's call set is built over
+// a set of the raw system calls, so that tests can make any of them fail
+// with any errno and see how the platform and the file layer take it.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
+
+#include "platform/file_calls.h"
+
+namespace addon {
+
+// The raw calls, with the POSIX contract: -1 (or an errno result for the
+// directory scan) with errno set on failure.
+struct PosixCalls {
+  std::function<int(const char* path, int flags, mode_t mode)> open;
+  std::function<ssize_t(int fd, void* buffer, std::size_t count, off_t offset)> pread;
+  std::function<ssize_t(int fd, const void* buffer, std::size_t count, off_t offset)> pwrite;
+  std::function<int(int fd)> close;
+  std::function<int(int fd, struct stat* status)> fstat;
+  // Calls visit with the name of every entry of a directory. Returns 0, or
+  // the errno of a directory that could not be listed.
+  std::function<int(const char* directory, const std::function<void(const char* name)>& visit)>
+      scan_directory;
+};
+
+// The calls of the system itself.
+const PosixCalls& posix_system_calls();
+
+// The file layer's call set over the given raw calls (copied).
+FileSystemCalls file_calls_over(PosixCalls raw);
+
+}  // namespace addon

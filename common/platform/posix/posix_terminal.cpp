@@ -1,0 +1,110 @@
+#include "platform/posix/posix_terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/terminal_signals.h"
+
+namespace addon {
+
+namespace signals = terminal_signals;
+
+PosixTerminal::PosixTerminal() { signals::install(); }
+
+PosixTerminal::~PosixTerminal() {
+  restore_mode();
+  signals::uninstall();
+}
+
+bool PosixTerminal::input_is_terminal() const { return ::isatty(STDIN_FILENO) != 0; }
+bool PosixTerminal::output_is_terminal() const { return ::isatty(STDOUT_FILENO) != 0; }
+
+void PosixTerminal::enter_raw_mode() { signals::enter_raw(); }
+void PosixTerminal::restore_mode() { signals::leave_raw(); }
+
+long PosixTerminal::read_input(char* buffer, std::size_t size) {
+  if (size == 0) return 0;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&in, 1, 0);
+  if (ready < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
+  if (ready == 0) return 0;
+  if ((in.revents & POLLNVAL) != 0) return -1;
+  const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+  if (n > 0) return static_cast<long>(n);
+  if (n < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
+  // Zero bytes: the end of a file or pipe. A terminal in raw mode also
+  // reads zero when its bytes were taken first; only a hang-up ends it.
+  if (::isatty(STDIN_FILENO) != 0) {
+    pollfd again{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&again, 1, 0) >= 0 && (again.revents & POLLHUP) == 0) return 0;
+  }
+  return -1;
+}
+
+bool PosixTerminal::wait_input(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  const int ready = ::poll(fds, count, timeout_ms < 0 ? -1 : timeout_ms);
+  if (ready <= 0) return false;  // timeout, or a signal: the caller looks again
+  if (count == 2 && fds[1].revents != 0) signals::drain_wake_fd();
+  // A hang-up or an error counts as readable: the read then reports the end.
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void PosixTerminal::discard_input() {
+  if (::isatty(STDIN_FILENO) != 0) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void PosixTerminal::write_output(std::string_view bytes) {
+  const signals::HandledSignalsBlocked blocked;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&out, 1, -1);
+        continue;
+      }
+      return;  // the output has gone away; nothing more can be shown
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+WindowSize PosixTerminal::window_size() {
+  for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      return WindowSize{ws.ws_row, ws.ws_col};
+    }
+  }
+  return WindowSize{};
+}
+
+bool PosixTerminal::take_repaint_request() { return signals::take_repaint_request(); }
+
+std::int64_t PosixTerminal::now_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void PosixTerminal::pause_ms(int ms) {
+  if (ms <= 0) return;
+  timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void PosixTerminal::set_restore_bytes(std::string_view bytes) { signals::set_restore_bytes(bytes.data(), bytes.size()); }
+
+}  // namespace addon

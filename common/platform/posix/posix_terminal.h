@@ -1,0 +1,37 @@
+// The process's own terminal: standard input and output, termios raw mode,
+// the window size, and the signals that must give the terminal back.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal_port.h"
+
+namespace addon {
+
+class PosixTerminal final : public TerminalPort {
+ public:
+  // Uses file descriptors 0 and 1. Installs the signal handlers: SIGTERM,
+  // SIGHUP, SIGINT and SIGQUIT restore the terminal and end the process by
+  // the signal; SIGTSTP restores and stops, SIGCONT takes raw mode back and
+  // asks for a repaint; SIGWINCH asks for a repaint.
+  PosixTerminal();
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  bool input_is_terminal() const override;
+  bool output_is_terminal() const override;
+  void enter_raw_mode() override;
+  void restore_mode() override;
+  long read_input(char* buffer, std::size_t size) override;
+  bool wait_input(int timeout_ms) override;
+  void discard_input() override;
+  void write_output(std::string_view bytes) override;
+  WindowSize window_size() override;
+  bool take_repaint_request() override;
+  std::int64_t now_ms() override;
+  void pause_ms(int ms) override;
+  void set_restore_bytes(std::string_view bytes) override;
+};
+
+}  // namespace addon

@@ -1,0 +1,248 @@
+#include "platform/posix/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace addon::terminal_signals {
+namespace {
+
+constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 7> kHandledSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kRestoreCapacity = 256;
+
+// All of it is plain data, written by the program with the signals blocked
+// and read by the handlers.
+struct termios g_saved{};
+struct termios g_raw{};
+volatile sig_atomic_t g_saved_valid = 0;
+volatile sig_atomic_t g_raw_wanted = 0;  // raw mode is on, apart from a stop
+volatile sig_atomic_t g_repaint = 0;
+char g_restore[kRestoreCapacity];
+volatile sig_atomic_t g_restore_size = 0;
+int g_pipe[2] = {-1, -1};
+bool g_installed = false;
+std::array<struct sigaction, kHandledSignals.size()> g_previous{};
+std::array<bool, kHandledSignals.size()> g_replaced{};
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void apply_saved() {
+  if (g_raw_wanted != 0 && g_saved_valid != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+}
+
+// Raw mode only while this process owns the terminal: a job continued in
+// the background leaves the shell's settings alone.
+void apply_raw_if_foreground() {
+  if (g_raw_wanted == 0) return;
+  const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
+  if (owner != -1 && owner != ::getpgrp()) return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+}
+
+void give_back_screen() {
+  write_all(STDOUT_FILENO, g_restore, static_cast<std::size_t>(g_restore_size));
+}
+
+void request_repaint() {
+  g_repaint = 1;
+  if (g_pipe[1] >= 0) {
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);  // a full pipe already wakes
+  }
+}
+
+void set_default_and_raise(int sig) {
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  ::raise(sig);
+  ::sigprocmask(SIG_UNBLOCK, &one, nullptr);
+}
+
+void on_ending_signal(int sig) {
+  if (g_raw_wanted != 0) {
+    apply_saved();
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  give_back_screen();
+  set_default_and_raise(sig);
+  ::_exit(128 + sig);  // only if the default action did not end the process
+}
+
+void install_handler(int sig);
+
+void on_stop_signal(int sig) {
+  const int saved_errno = errno;
+  apply_saved();
+  give_back_screen();
+  set_default_and_raise(sig);  // the process stops here until SIGCONT
+  install_handler(sig);
+  apply_raw_if_foreground();
+  request_repaint();
+  errno = saved_errno;
+}
+
+void on_continue_signal(int) {
+  const int saved_errno = errno;
+  apply_raw_if_foreground();
+  request_repaint();
+  errno = saved_errno;
+}
+
+void on_resize_signal(int) {
+  const int saved_errno = errno;
+  request_repaint();
+  errno = saved_errno;
+}
+
+void install_handler(int sig) {
+  struct sigaction action{};
+  if (sig == SIGTSTP) action.sa_handler = on_stop_signal;
+  else if (sig == SIGCONT) action.sa_handler = on_continue_signal;
+  else if (sig == SIGWINCH) action.sa_handler = on_resize_signal;
+  else action.sa_handler = on_ending_signal;
+  // No handler interrupts another, so the terminal is given back once.
+  sigemptyset(&action.sa_mask);
+  for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(sig, &action, nullptr);
+}
+
+sigset_t handled_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kHandledSignals) sigaddset(&set, s);
+  return set;
+}
+
+void make_raw(struct termios& t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= static_cast<tcflag_t>(CS8);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+}
+
+}  // namespace
+
+bool enter_raw() {
+  if (::isatty(STDIN_FILENO) == 0) return false;
+  const HandledSignalsBlocked blocked;
+  bool ok = true;
+  if (g_saved_valid == 0) {
+    if (::tcgetattr(STDIN_FILENO, &g_saved) == 0) {
+      g_raw = g_saved;
+      make_raw(g_raw);
+      g_saved_valid = 1;
+    } else {
+      ok = false;
+    }
+  }
+  if (ok && g_raw_wanted == 0) {
+    ok = ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw) == 0;
+    if (ok) g_raw_wanted = 1;
+  }
+  return ok;
+}
+
+void leave_raw() {
+  const HandledSignalsBlocked blocked;
+  if (g_raw_wanted != 0) {
+    g_raw_wanted = 0;
+    // Output already written is shown first; keys typed ahead (or the rest
+    // of a key's sequence) must not reach the shell.
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+}
+
+void install() {
+  if (g_installed) return;
+  if (::pipe(g_pipe) == 0) {
+    for (int fd : g_pipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  } else {
+    g_pipe[0] = g_pipe[1] = -1;
+  }
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    const int sig = kHandledSignals[i];
+    ::sigaction(sig, nullptr, &g_previous[i]);
+    // A signal the parent chose to ignore (nohup, a background job) stays
+    // ignored.
+    const bool ignored = g_previous[i].sa_handler == SIG_IGN;
+    const bool ending = std::find(kEndingSignals.begin(), kEndingSignals.end(), sig) != kEndingSignals.end();
+    g_replaced[i] = !(ignored && (ending || sig == SIGTSTP));
+    if (g_replaced[i]) install_handler(sig);
+  }
+  g_installed = true;
+}
+
+void uninstall() {
+  if (!g_installed) return;
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    if (g_replaced[i]) ::sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+  }
+  const HandledSignalsBlocked blocked;
+  for (int& fd : g_pipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  g_repaint = 0;
+  g_installed = false;
+}
+
+void set_restore_bytes(const char* bytes, std::size_t size) {
+  const HandledSignalsBlocked blocked;
+  const std::size_t n = size < kRestoreCapacity ? size : kRestoreCapacity;
+  std::memcpy(g_restore, bytes, n);
+  g_restore_size = static_cast<sig_atomic_t>(n);
+}
+
+int wake_fd() { return g_pipe[0]; }
+
+void drain_wake_fd() {
+  if (g_pipe[0] < 0) return;
+  char buffer[64];
+  while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+bool take_repaint_request() {
+  if (g_repaint == 0) return false;
+  g_repaint = 0;
+  return true;
+}
+
+HandledSignalsBlocked::HandledSignalsBlocked() {
+  const sigset_t set = handled_set();
+  ::sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+HandledSignalsBlocked::~HandledSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+}  // namespace addon::terminal_signals

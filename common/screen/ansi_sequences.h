@@ -1,0 +1,42 @@
+// The escape sequences the renderer sends to a terminal: colours, cursor
+// moves, the screen clear, the scroll region and the cursor mark's shape.
+// Only sequences that xterm, the Linux console and their descendants share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/screen_model.h"
+
+namespace addon::ansi {
+
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";
+inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+inline constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
+inline constexpr std::string_view kBlockCursor = "\x1b[2 q";
+inline constexpr std::string_view kDefaultCursor = "\x1b[0 q";
+inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
+
+// The ANSI colour code of a PC colour number: foreground 0-15 gives 30-37
+// and 90-97, background 0-7 gives 40-47 (PC 1 is blue, ANSI 34).
+int foreground_code(int pc_colour);
+int background_code(int pc_colour);
+
+// One complete attribute, reset first so that nothing else stays on:
+// "\x1b[0;5;93;40m" for blinking yellow on black.
+void append_attribute(std::string& out, CellAttr attr);
+// From one known attribute to another, naming only what changes (blink on
+// or off, foreground, background): "\x1b[97m" when only the foreground
+// differs. Nothing when they are the same. Both normalized (fg 0-15, bg 0-7).
+void append_attribute_change(std::string& out, CellAttr from, CellAttr to);
+// Absolute cursor position, rows and columns from 1, in its shortest form.
+void append_cursor_position(std::string& out, int row, int col);
+// Cursor forward or back by n columns on the same row ("\x1b[3C").
+void append_cursor_forward(std::string& out, int n);
+void append_cursor_back(std::string& out, int n);
+// Scrolling region of rows top to bottom ("\x1b[1;24r").
+void append_scroll_region(std::string& out, int top, int bottom);
+
+}  // namespace addon::ansi

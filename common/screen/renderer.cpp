@@ -1,0 +1,317 @@
+#include "screen/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "screen/ansi_sequences.h"
+#include "screen/cp437.h"
+
+namespace addon {
+namespace {
+
+constexpr CellAttr kBlackAttr{7, 0, false};
+constexpr Cell kBlankCell{32, kBlackAttr};
+
+// Codes whose glyph is empty: only their background shows.
+bool is_blank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
+CellAttr normalized(CellAttr a) {
+  return CellAttr{static_cast<std::uint8_t>(a.fg & 15), static_cast<std::uint8_t>(a.bg & 7), a.blink};
+}
+
+// Two cells look alike when a viewer cannot tell them apart: blanks differ
+// only by their background, whatever their foreground or blinking.
+bool looks_same(const Cell& a, const Cell& b) {
+  if (is_blank(a.code) && is_blank(b.code)) return (a.attr.bg & 7) == (b.attr.bg & 7);
+  return a.code == b.code && normalized(a.attr) == normalized(b.attr);
+}
+
+// Whether the cell comes out right when written while the terminal is set
+// to attr.
+bool drawable_with(const Cell& cell, CellAttr attr) {
+  if (is_blank(cell.code)) return (cell.attr.bg & 7) == attr.bg;
+  return normalized(cell.attr) == attr;
+}
+
+std::string_view terminal_glyph(std::uint8_t code) { return is_blank(code) ? std::string_view(" ") : cp437_glyph_utf8(code); }
+
+}  // namespace
+
+Renderer::Renderer(ScreenModel& model, bool output_is_terminal) : model_(model), terminal_(output_is_terminal) {
+  front_.fill(kBlankCell);
+  if (terminal_ && model_.has_been_cleared()) {
+    // The model was drawn before this renderer existed: paint it whole.
+    front_known_ = true;
+    full_repaint_ = true;
+  }
+  model_.set_listener(this);
+}
+
+Renderer::~Renderer() { model_.set_listener(nullptr); }
+
+Cell& Renderer::front_at(int row, int col) {
+  return front_[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
+}
+
+int Renderer::visible_rows() const { return std::min(kScreenRows, window_.rows); }
+int Renderer::visible_cols() const { return std::min(kScreenCols, window_.cols); }
+
+// ---- Listener: what is printed, as it is printed ----
+
+void Renderer::on_char(std::uint8_t code, CellAttr attr) {
+  if (!terminal_) {
+    pending_ += cp437_glyph_utf8(code);
+  } else if (!front_known_) {
+    stream_char(code, attr);
+  }
+}
+
+void Renderer::on_line_end() {
+  if (!terminal_) {
+    pending_ += '\n';
+  } else if (!front_known_) {
+    pending_ += "\r\n";
+  }
+}
+
+void Renderer::on_clear() {
+  if (!terminal_ || front_known_) return;  // a known screen is compared cell by cell
+  clear_terminal(pending_);
+  front_known_ = true;
+  seen_scrolls_ = model_.scroll_count();
+}
+
+void Renderer::stream_typed(std::string_view text, bool line_end) {
+  if (terminal_ && front_known_) return;
+  for (char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (terminal_) stream_char(code, model_.current_attr());
+    else pending_ += cp437_glyph_utf8(code);
+  }
+  if (line_end) pending_ += terminal_ ? "\r\n" : "\n";
+}
+
+void Renderer::stream_char(std::uint8_t code, CellAttr attr) {
+  set_attribute_for(pending_, Cell{code, attr});
+  pending_ += terminal_glyph(code);
+}
+
+// ---- Updates ----
+
+void Renderer::set_attribute_for(std::string& out, const Cell& cell) {
+  if (term_attr_known_ && drawable_with(cell, term_attr_)) return;
+  CellAttr wanted = normalized(cell.attr);
+  // A blank shows only its background: keep the foreground and blinking
+  // the terminal has, so that the change names the background alone.
+  if (term_attr_known_ && is_blank(cell.code)) wanted = CellAttr{term_attr_.fg, wanted.bg, term_attr_.blink};
+  set_attribute(out, wanted);
+}
+
+void Renderer::set_attribute(std::string& out, CellAttr attr) {
+  if (term_attr_known_) {
+    ansi::append_attribute_change(out, term_attr_, attr);
+  } else {
+    ansi::append_attribute(out, attr);
+  }
+  term_attr_ = attr;
+  term_attr_known_ = true;
+}
+
+void Renderer::clear_terminal(std::string& out) {
+  // Erasing fills with the current background, so make that black first.
+  if (!term_attr_known_ || term_attr_ != kBlackAttr) set_attribute(out, kBlackAttr);
+  out += ansi::kClearScreen;
+  front_.fill(kBlankCell);
+  term_row_ = 1;
+  term_col_ = 1;
+  full_repaint_ = false;
+}
+
+std::string Renderer::present(const CursorMark& mark, WindowSize window) {
+  std::string out = std::exchange(pending_, std::string());
+  if (!terminal_) return out;
+
+  if (!mark.visible && cursor_shown_ != 0) {
+    out += ansi::kHideCursor;
+    cursor_shown_ = 0;
+  }
+  if (front_known_) {
+    const WindowSize size{std::max(1, window.rows), std::max(1, window.cols)};
+    if (window_known_ && (size.rows != window_.rows || size.cols != window_.cols)) full_repaint_ = true;
+    window_ = size;
+    window_known_ = true;
+    if (full_repaint_) {
+      clear_terminal(out);
+    } else if (model_.scroll_count() != seen_scrolls_) {
+      follow_scroll(out, model_.scroll_count() - seen_scrolls_);
+    }
+    seen_scrolls_ = model_.scroll_count();
+    paint_changes(out);
+  }
+  place_mark(out, mark);
+  return out;
+}
+
+void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
+  const int bottom = std::min(kTextRows, visible_rows());
+  if (scrolls >= static_cast<std::uint64_t>(bottom)) return;  // every row is new
+  const int k = static_cast<int>(scrolls);
+  const int cols = visible_cols();
+
+  // Count the cells to draw either way, and scroll only when it pays.
+  std::size_t in_place = 0;
+  std::size_t scrolled = 0;
+  for (int r = 1; r <= bottom; ++r) {
+    for (int c = 1; c <= cols; ++c) {
+      const Cell& want = model_.cell(r, c);
+      if (!looks_same(want, front_at(r, c))) ++in_place;
+      const Cell& moved = r + k <= bottom ? front_at(r + k, c) : kBlankCell;
+      if (!looks_same(want, moved)) ++scrolled;
+    }
+  }
+  const std::size_t scroll_cost = 16 + static_cast<std::size_t>(k);
+  if (scrolled + scroll_cost >= in_place) return;
+
+  // Rows scrolled in take the current background: black, as after a clear.
+  if (!term_attr_known_ || term_attr_.bg != 0) set_attribute(out, kBlackAttr);
+  ansi::append_scroll_region(out, 1, bottom);
+  ansi::append_cursor_position(out, bottom, 1);
+  out.append(static_cast<std::size_t>(k), '\n');
+  out += ansi::kResetScrollRegion;
+  term_row_ = 0;  // setting the region homes the cursor on most terminals, not all
+  term_col_ = 0;
+
+  auto first = front_.begin();
+  std::copy(first + k * kScreenCols, first + bottom * kScreenCols, first);
+  std::fill(first + (bottom - k) * kScreenCols, first + bottom * kScreenCols, kBlankCell);
+}
+
+void Renderer::paint_changes(std::string& out) {
+  const int rows = visible_rows();
+  const int cols = visible_cols();
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= cols; ++c) {
+      if (!looks_same(model_.cell(r, c), front_at(r, c))) put_cell(out, r, c);
+    }
+  }
+}
+
+void Renderer::put_cell(std::string& out, int row, int col) {
+  const Cell& cell = model_.cell(row, col);
+  move_to(out, row, col);
+  set_attribute_for(out, cell);
+  out += terminal_glyph(cell.code);
+  front_at(row, col) = cell;
+  // After the window's last column the terminal waits to wrap; where the
+  // cursor is then differs between terminals, so the next move is absolute.
+  term_col_ = col >= window_.cols ? 0 : col + 1;
+}
+
+std::size_t Renderer::redraw_cost(int row, int from, int to) const {
+  if (!term_attr_known_) return kNoWay;
+  std::size_t cost = 0;
+  for (int c = from; c < to; ++c) {
+    const Cell& cell = model_.cell(row, c);
+    if (!drawable_with(cell, term_attr_)) return kNoWay;
+    cost += terminal_glyph(cell.code).size();
+  }
+  return cost;
+}
+
+void Renderer::redraw(std::string& out, int row, int from, int to) {
+  for (int c = from; c < to; ++c) {
+    const Cell& cell = model_.cell(row, c);
+    out += terminal_glyph(cell.code);
+    front_at(row, c) = cell;
+  }
+}
+
+void Renderer::move_to(std::string& out, int row, int col) {
+  if (term_row_ == row && term_col_ == col) return;
+
+  // The candidates: an absolute position always; from a known cursor on the
+  // same row or the row above, a relative move, a carriage return (and line
+  // feed), and redrawing the unchanged cells passed over, which in the
+  // current colour is often shorter than any sequence.
+  std::string best;
+  ansi::append_cursor_position(best, row, col);
+  int redraw_from = 0;
+  auto consider = [&](std::string_view prefix, int from) {
+    std::string relative(prefix);
+    if (col > from) ansi::append_cursor_forward(relative, col - from);
+    if (relative.size() < best.size()) {
+      best = relative;
+      redraw_from = 0;
+    }
+    const std::size_t cost = redraw_cost(row, from, col);
+    if (col > from && cost != kNoWay && prefix.size() + cost < best.size()) {
+      best = std::string(prefix);
+      redraw_from = from;
+    }
+  };
+  if (term_row_ == row && term_col_ > 0) {
+    if (col > term_col_) {
+      consider("", term_col_);
+    } else {
+      std::string back;
+      ansi::append_cursor_back(back, term_col_ - col);
+      if (back.size() < best.size()) best = back;
+      consider("\r", 1);
+    }
+  } else if (term_row_ > 0 && term_col_ > 0 && row == term_row_ + 1) {
+    // Never from the window's bottom row: a line feed there scrolls.
+    consider("\r\n", 1);
+  }
+
+  out += best;
+  if (redraw_from > 0) redraw(out, row, redraw_from, col);
+  term_row_ = row;
+  term_col_ = col;
+}
+
+void Renderer::place_mark(std::string& out, const CursorMark& mark) {
+  if (!mark.visible) return;
+  const int shape = mark.insert_shape ? 1 : 0;
+  if (cursor_shape_ != shape) {
+    out += shape == 1 ? ansi::kBlockCursor : ansi::kUnderlineCursor;
+    cursor_shape_ = shape;
+  }
+  if (front_known_) {
+    const int row = std::clamp(mark.row, 1, visible_rows());
+    const int col = std::clamp(mark.col, 1, visible_cols());
+    move_to(out, row, col);
+  }
+  if (cursor_shown_ != 1) {
+    out += ansi::kShowCursor;
+    cursor_shown_ = 1;
+  }
+}
+
+void Renderer::invalidate() {
+  full_repaint_ = front_known_;
+  term_attr_known_ = false;
+  term_row_ = 0;
+  term_col_ = 0;
+  cursor_shown_ = -1;
+  cursor_shape_ = -1;
+}
+
+std::string Renderer::restore_bytes() const {
+  if (!terminal_) return std::string();
+  std::string out(ansi::kResetAttributes);
+  out += ansi::kDefaultCursor;
+  if (front_known_) {
+    int row = model_.cursor_row();
+    int col = std::min(model_.cursor_col(), kScreenCols);
+    if (window_known_) {
+      row = std::min(row, window_.rows);
+      col = std::min(col, window_.cols);
+    }
+    ansi::append_cursor_position(out, row, col);
+  }
+  out += ansi::kShowCursor;
+  return out;
+}
+
+}  // namespace addon

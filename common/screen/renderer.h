@@ -1,0 +1,107 @@
+// Turns the screen model into the bytes a terminal needs to show it.
+//
+// On a terminal: until the model is first cleared the console does not
+// know what the terminal shows, so printed text is streamed at the
+// terminal's own cursor; from the first clear on, present() sends only the
+// cells that differ from what the terminal last showed. When output is not
+// a terminal, only the printed characters and line ends come out, as plain
+// lines with no escape sequence at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/screen_model.h"
+#include "platform/terminal_port.h"
+
+namespace addon {
+
+// What the cursor mark should look like after the update.
+struct CursorMark {
+  bool visible = false;
+  bool insert_shape = false;  // block in insert mode, underline otherwise
+  int row = 1;                // 1-24
+  int col = 1;                // 1-80
+};
+
+class Renderer : private ScreenModel::Listener {
+ public:
+  // Attaches itself to the model as its listener.
+  Renderer(ScreenModel& model, bool output_is_terminal);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The bytes that bring the terminal up to date: streamed text first, then
+  // the changed cells (clipped to the window), then the cursor mark. A
+  // window of another size than last time is painted whole. Before the
+  // first clear the mark is only shown or hidden: where the shell left the
+  // cursor is not known, so it is never moved.
+  std::string present(const CursorMark& mark, WindowSize window);
+  // The terminal's content is unknown (resize, continue after a stop):
+  // the next present() paints the whole screen.
+  void invalidate();
+  // The bytes that give the terminal back: default colours, the cursor
+  // shown in its default shape at the model's cursor (column 81 shows in
+  // column 80). Empty when output is not a terminal.
+  std::string restore_bytes() const;
+  // What the user typed into a line entry, for the streamed and plain
+  // output (the line editor draws into the model with its listener muted):
+  // the text, and a line end when asked. On a terminal, nothing once the
+  // screen is known (the cells show it); the plain transcript always has it.
+  void stream_typed(std::string_view text, bool line_end);
+  // The terminal bell.
+  static constexpr const char* kBell = "\a";
+
+ private:
+  void on_char(std::uint8_t code, CellAttr attr) override;
+  void on_line_end() override;
+  void on_clear() override;
+
+  // Streams one character at the terminal's own cursor (before the screen
+  // is known).
+  void stream_char(std::uint8_t code, CellAttr attr);
+  // Clears the terminal in black and takes the front buffer as blank.
+  void clear_terminal(std::string& out);
+  // Follows the model's scrolling with the terminal's own, when that is
+  // cheaper than drawing the moved rows again.
+  void follow_scroll(std::string& out, std::uint64_t scrolls);
+  // Sends every visible cell that looks different from the front buffer.
+  void paint_changes(std::string& out);
+  void put_cell(std::string& out, int row, int col);
+  // The cheapest bytes that bring the terminal's cursor to (row, col).
+  void move_to(std::string& out, int row, int col);
+  // Bytes to redraw the cells [from, to) of a row in the terminal's
+  // current colour, or kNoWay when one of them needs another colour.
+  std::size_t redraw_cost(int row, int from, int to) const;
+  void redraw(std::string& out, int row, int from, int to);
+  static constexpr std::size_t kNoWay = static_cast<std::size_t>(-1);
+  // Sets the terminal's colour so that the cell comes out right, naming
+  // only what changes once the terminal's colour is known.
+  void set_attribute_for(std::string& out, const Cell& cell);
+  void set_attribute(std::string& out, CellAttr attr);
+  void place_mark(std::string& out, const CursorMark& mark);
+  Cell& front_at(int row, int col);
+  int visible_rows() const;
+  int visible_cols() const;
+
+  ScreenModel& model_;
+  bool terminal_;
+  std::string pending_;  // streamed text and the first clear, for the next present
+  std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
+  bool front_known_ = false;
+  bool full_repaint_ = false;
+  std::uint64_t seen_scrolls_ = 0;
+  WindowSize window_{};
+  bool window_known_ = false;
+  CellAttr term_attr_{};
+  bool term_attr_known_ = false;
+  int term_row_ = 0;  // the terminal's cursor; 0 when not known
+  int term_col_ = 0;
+  int cursor_shown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+  int cursor_shape_ = -1;  // -1 unknown, 0 underline, 1 block
+};
+
+}  // namespace addon
