@@ -35,11 +35,11 @@ class PaddedHeading {
 };
 
 struct FolderEntry {
-  char letter;                  // upper case; the lower-case letter selects it too
-  std::string_view folder_code; // the game's name of the aircraft folder
-  std::string_view menu_label;  // 22 characters, as shown in the main menu
-  PaddedHeading dialog_heading; // 80 characters, as shown in the update dialog
-  int record;                   // the record of Randplan.fil that holds its count
+  char letter;                   // upper case; the lower-case letter selects it too
+  std::string_view folder_code;  // the game's name of the aircraft folder
+  std::string_view menu_label;   // 22 characters, as shown in the main menu
+  PaddedHeading dialog_heading;  // 80 characters, as shown in the update dialog
+  int record;                    // the record of Randplan.fil that holds its count
 };
 
 inline constexpr std::size_t kFolderCount = 25;

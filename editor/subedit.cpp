@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "files/byte_group.h"
 #include "console/console.h"
-#include "files/file_table.h"
-#include "ends/program_end.h"
 #include "editor_files.h"
+#include "ends/program_end.h"
+#include "files/byte_group.h"
+#include "files/file_table.h"
 #include "folder_table.h"
 #include "main_menu.h"
 #include "update_dialog.h"
@@ -23,7 +23,8 @@ SubfolderCounts load_counts() {
   for (int record = 1; record <= kRecordsRead; ++record) {
     addon::close_all();
     addon::open_binary(kRandomPlanFile, kRandomPlanFileNumber);
-    counts[static_cast<std::size_t>(record)] = addon::read_byte_value(kRandomPlanFileNumber, count_position(record));
+    counts[static_cast<std::size_t>(record)] =
+        addon::read_byte_value(kRandomPlanFileNumber, count_position(record));
   }
   addon::close_all();
   return counts;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "files/byte_group.h"
 #include "console/console.h"
-#include "files/file_table.h"
 #include "editor_files.h"
+#include "files/byte_group.h"
+#include "files/file_table.h"
 
 namespace subedit {
 
@@ -44,7 +44,8 @@ void draw_dialog(const FolderEntry& folder, int current_count) {
 // twice, overlapping, so that the count and the byte after it both hold it.
 void write_new_count(const FolderEntry& folder, float count) {
   addon::open_binary(kByteTableFile, kByteTableFileNumber);
-  const addon::ByteGroup group = addon::read_byte_group(kByteTableFileNumber, table_position_for(count));
+  const addon::ByteGroup group =
+      addon::read_byte_group(kByteTableFileNumber, table_position_for(count));
   addon::close_all();
   addon::open_binary(kRandomPlanFile, kRandomPlanFileNumber);
   addon::write_byte_group(kRandomPlanFileNumber, first_write_position(folder), group);

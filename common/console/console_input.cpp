@@ -3,11 +3,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/console_session.h"
+#include "ends/program_end.h"
 #include "entry/input_conversion.h"
 #include "entry/line_editor.h"
 #include "files/message_table.h"
-#include "ends/program_end.h"
-#include "console/console_session.h"
 
 namespace addon {
 
@@ -57,8 +57,8 @@ std::string edit_entry(Console& console, std::string_view prompt) {
 void show_rejection(ScreenModel& model, EntryFault fault) {
   model.line_end();
   if (fault == EntryFault::kOverflow || fault == EntryFault::kTypeMismatch) {
-    model.print_item(message_for(fault == EntryFault::kOverflow ? error::kOverflow
-                                                                : error::kTypeMismatch));
+    model.print_item(
+        message_for(fault == EntryFault::kOverflow ? error::kOverflow : error::kTypeMismatch));
     model.line_end();
   }
   model.print_item(kRedoFromStart);

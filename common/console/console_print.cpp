@@ -4,10 +4,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "files/message_table.h"
-#include "ends/program_end.h"
 #include "console/console_session.h"
+#include "ends/program_end.h"
 #include "entry/number_format.h"
+#include "files/message_table.h"
 
 namespace addon {
 

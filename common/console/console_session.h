@@ -10,9 +10,9 @@
 
 #include "keys/key.h"
 #include "keys/key_decoder.h"
+#include "platform/terminal_port.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
-#include "platform/terminal_port.h"
 
 namespace addon {
 

@@ -11,7 +11,8 @@ struct CallSite {
   const char* file = "";
   unsigned line = 0;
 
-  static constexpr CallSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) noexcept {
+  static constexpr CallSite current(const char* file = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) noexcept {
     return CallSite{file, line};
   }
 };

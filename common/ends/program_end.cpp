@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "console/console_session.h"
 #include "files/file_table.h"
 #include "files/message_table.h"
-#include "console/console_session.h"
 
 namespace addon {
 

@@ -46,6 +46,7 @@ struct ProgramOutcome {
   ProgramEnd end{};
   ScreenModel screen{};
 };
-ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name, ProgramBody body);
+ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name,
+                                    ProgramBody body);
 
 }  // namespace addon

@@ -17,11 +17,18 @@ bool is_word_char(char c) {
 // The Ctrl keys that are stored as characters: Ctrl+A, D, O, P, Q, S, V-Z.
 bool is_ordinary_control(std::uint8_t code) {
   switch (code) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26:
-      return true;
-    default:
-      return false;
+    case 1:
+    case 4:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26: return true;
+    default: return false;
   }
 }
 
@@ -34,7 +41,8 @@ bool is_function_key(std::uint8_t s) {
 // text to a plain transcript itself, once, when the entry is complete.
 class ListenerMute {
  public:
-  explicit ListenerMute(ScreenModel& screen) : screen_(screen), was_muted_(screen.listener_muted()) {
+  explicit ListenerMute(ScreenModel& screen)
+      : screen_(screen), was_muted_(screen.listener_muted()) {
     screen_.set_listener_muted(true);
   }
   ~ListenerMute() { screen_.set_listener_muted(was_muted_); }
@@ -94,11 +102,8 @@ LineEditor::Result LineEditor::dispatch(const Key& key) {
 // Keys with a character code: the editing Ctrl keys, or a character.
 LineEditor::Result LineEditor::control_key(std::uint8_t code) {
   switch (code) {
-    case 13:
-      insert_ = false;
-      return Result::kEntered;
-    case 3:
-      return Result::kBreak;
+    case 13: insert_ = false; return Result::kEntered;
+    case 3: return Result::kBreak;
     case 8:  // Backspace: at position 0 it takes the character under the cursor
       if (pos_ > 0) {
         --pos_;
@@ -112,16 +117,14 @@ LineEditor::Result LineEditor::control_key(std::uint8_t code) {
         if (!store(' ')) break;
       }
       return Result::kEditing;
-    case 18:
-      insert_ = !insert_;
-      return Result::kEditing;
+    case 18: insert_ = !insert_; return Result::kEditing;
     case 20:  // Ctrl+T: no function-key labels to show
       return Result::kEditing;
-    case 7: case 12: case 30: case 31:
-      ++beeps_;
-      return Result::kEditing;
-    default:
-      break;
+    case 7:
+    case 12:
+    case 30:
+    case 31: ++beeps_; return Result::kEditing;
+    default: break;
   }
   if (code >= 32 || is_ordinary_control(code)) {
     store(code);
@@ -130,14 +133,15 @@ LineEditor::Result LineEditor::control_key(std::uint8_t code) {
   // The remaining Ctrl keys edit and leave overwrite mode on.
   insert_ = false;
   switch (code) {
-    case 29: return extended_key(scan::kLeft);     // Ctrl+]
-    case 28: return extended_key(scan::kRight);    // Ctrl+backslash
-    case 11: return extended_key(scan::kHome);     // Ctrl+K
-    case 14: return extended_key(scan::kEnd);      // Ctrl+N
-    case 2: return extended_key(scan::kCtrlLeft);  // Ctrl+B
+    case 29: return extended_key(scan::kLeft);      // Ctrl+]
+    case 28: return extended_key(scan::kRight);     // Ctrl+backslash
+    case 11: return extended_key(scan::kHome);      // Ctrl+K
+    case 14: return extended_key(scan::kEnd);       // Ctrl+N
+    case 2: return extended_key(scan::kCtrlLeft);   // Ctrl+B
     case 6: return extended_key(scan::kCtrlRight);  // Ctrl+F
-    case 5: return extended_key(scan::kCtrlEnd);   // Ctrl+E
-    case 27: case 21:                               // Esc, Ctrl+U
+    case 5: return extended_key(scan::kCtrlEnd);    // Ctrl+E
+    case 27:
+    case 21:  // Esc, Ctrl+U
       erase(0, text_.size());
       pos_ = 0;
       return Result::kEditing;
@@ -151,11 +155,8 @@ LineEditor::Result LineEditor::extended_key(std::uint8_t scan_code) {
     case scan::kDelete:
       if (pos_ < text_.size()) erase(pos_, 1);
       return Result::kEditing;
-    case scan::kInsert:
-      insert_ = !insert_;
-      return Result::kEditing;
-    default:
-      break;
+    case scan::kInsert: insert_ = !insert_; return Result::kEditing;
+    default: break;
   }
   if (is_function_key(scan_code)) return Result::kEditing;
   const std::size_t len = text_.size();
@@ -171,12 +172,8 @@ LineEditor::Result LineEditor::extended_key(std::uint8_t scan_code) {
         store(' ');
       }
       break;
-    case scan::kHome:
-      pos_ = 0;
-      break;
-    case scan::kEnd:
-      pos_ = len;
-      break;
+    case scan::kHome: pos_ = 0; break;
+    case scan::kEnd: pos_ = len; break;
     case scan::kCtrlLeft:
       while (pos_ > 0 && !is_word_char(text_[pos_ - 1])) --pos_;
       while (pos_ > 0 && is_word_char(text_[pos_ - 1])) --pos_;
@@ -185,12 +182,8 @@ LineEditor::Result LineEditor::extended_key(std::uint8_t scan_code) {
       while (pos_ < len && is_word_char(text_[pos_])) ++pos_;
       while (pos_ < len && !is_word_char(text_[pos_])) ++pos_;
       break;
-    case scan::kCtrlEnd:
-      erase(pos_, len - pos_);
-      break;
-    default:
-      ++beeps_;
-      return Result::kEditing;
+    case scan::kCtrlEnd: erase(pos_, len - pos_); break;
+    default: ++beeps_; return Result::kEditing;
   }
   insert_ = false;
   return Result::kEditing;
@@ -226,7 +219,8 @@ void LineEditor::redraw_from(std::size_t index) {
   for (std::size_t i = index; i < text_.size(); ++i) {
     draw_cell(origin_ + static_cast<long>(i), static_cast<std::uint8_t>(text_[i]));
   }
-  for (std::size_t i = text_.size(); i < drawn_; ++i) draw_cell(origin_ + static_cast<long>(i), ' ');
+  for (std::size_t i = text_.size(); i < drawn_; ++i)
+    draw_cell(origin_ + static_cast<long>(i), ' ');
   drawn_ = text_.size();
 }
 

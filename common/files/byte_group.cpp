@@ -7,9 +7,9 @@
 #include <array>
 #include <string_view>
 
+#include "ends/program_end.h"
 #include "files/file_table.h"
 #include "files/message_table.h"
-#include "ends/program_end.h"
 
 namespace addon {
 namespace {
@@ -71,7 +71,8 @@ int group_value(const ByteGroup& group) {
                                        });
   // Every byte value has its entry; a text without one would be a first
   // character that is not there.
-  if (entry == kHexTable.end() || entry->text.view() != text.view()) raise_error(error::kIllegalFunctionCall);
+  if (entry == kHexTable.end() || entry->text.view() != text.view())
+    raise_error(error::kIllegalFunctionCall);
   return entry->value;
 }
 
@@ -79,7 +80,8 @@ int read_byte_value(int file_number, std::int32_t position, CallSite where) {
   return group_value(read_byte_group(file_number, position, where));
 }
 
-void write_byte_group(int file_number, std::int32_t position, const ByteGroup& group, CallSite where) {
+void write_byte_group(int file_number, std::int32_t position, const ByteGroup& group,
+                      CallSite where) {
   write_at(file_number, position, Bytes(group.bytes.begin(), group.bytes.end()), where);
 }
 

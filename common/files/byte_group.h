@@ -17,8 +17,7 @@ struct ByteGroup {
 ByteGroup read_byte_group(int file_number, std::int32_t position,
                           CallSite where = CallSite::current());
 int group_value(const ByteGroup& group);
-int read_byte_value(int file_number, std::int32_t position,
-                    CallSite where = CallSite::current());
+int read_byte_value(int file_number, std::int32_t position, CallSite where = CallSite::current());
 void write_byte_group(int file_number, std::int32_t position, const ByteGroup& group,
                       CallSite where = CallSite::current());
 

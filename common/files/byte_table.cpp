@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <limits>
 
-#include "files/message_table.h"
 #include "ends/program_end.h"
+#include "files/message_table.h"
 
 namespace addon {
 
 ByteGroup fetch_table_group(int file_number, int value, CallSite where) {
   // The group for a value starts at the byte that holds it: position value + 1.
   const std::int64_t position = static_cast<std::int64_t>(value) + 1;
-  if (position > std::numeric_limits<std::int32_t>::max()) raise_error(error::kBadRecordNumber, where);
+  if (position > std::numeric_limits<std::int32_t>::max())
+    raise_error(error::kBadRecordNumber, where);
   return read_byte_group(file_number, static_cast<std::int32_t>(position), where);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "files/byte_group.h"
 #include "ends/call_site.h"
+#include "files/byte_group.h"
 
 namespace addon {
 
@@ -13,7 +13,6 @@ namespace addon {
 inline constexpr std::int32_t kFrequencyCodePosition = 2063;
 
 // The group at position value + 1 of the open byte-table file.
-ByteGroup fetch_table_group(int file_number, int value,
-                            CallSite where = CallSite::current());
+ByteGroup fetch_table_group(int file_number, int value, CallSite where = CallSite::current());
 
 }  // namespace addon

@@ -30,7 +30,9 @@ struct OpenFile {
 // One entry per file number 1 to 255, at index number - 1.
 std::array<OpenFile, kHighestFileNumber> file_table;
 
-bool is_valid_number(int file_number) { return file_number >= 1 && file_number <= kHighestFileNumber; }
+bool is_valid_number(int file_number) {
+  return file_number >= 1 && file_number <= kHighestFileNumber;
+}
 
 OpenFile* find_open(int file_number) {
   if (!is_valid_number(file_number)) return nullptr;
@@ -89,7 +91,8 @@ std::optional<std::string> find_ignoring_case(const std::string& path) {
   // A directory that cannot be listed has no match; what is wrong with it
   // shows when the file is created there.
   file_system_calls().scan_directory(directory, [&](std::string_view name) {
-    if (equal_ignoring_ascii_case(name, wanted) && (!best || name < *best)) best = std::string(name);
+    if (equal_ignoring_ascii_case(name, wanted) && (!best || name < *best))
+      best = std::string(name);
   });
   if (!best) return std::nullopt;
   return prefix + *best;
@@ -135,7 +138,8 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
     }
     opened = open_with_fallback(path);
   }
-  if (opened.handle == kNoFile) raise_error(error_number_for(FileOperation::kOpen, opened.error), where);
+  if (opened.handle == kNoFile)
+    raise_error(error_number_for(FileOperation::kOpen, opened.error), where);
 
   // A directory may open read-only; it is no file to read bytes from.
   FileKind kind = FileKind::kRegular;
@@ -148,7 +152,8 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
     raise_error(error::kPathFileAccessError, where);
   }
 
-  file_table[static_cast<std::size_t>(file_number - 1)] = OpenFile{opened.handle, opened.access, opened.error};
+  file_table[static_cast<std::size_t>(file_number - 1)] =
+      OpenFile{opened.handle, opened.access, opened.error};
 }
 
 Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where) {
@@ -160,8 +165,10 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSit
   if (count == 0) return bytes;
   const std::int64_t offset = std::int64_t{position} - 1;
   SystemError error = 0;
-  const std::int64_t got = file_system_calls().read_at(file->handle, bytes.data(), count, offset, error);
-  if (got < 0) raise_error(error_number_for(FileOperation::kRead, transfer_error(*file, error)), where);
+  const std::int64_t got =
+      file_system_calls().read_at(file->handle, bytes.data(), count, offset, error);
+  if (got < 0)
+    raise_error(error_number_for(FileOperation::kRead, transfer_error(*file, error)), where);
   // Whatever lies past the end of the file reads as zero bytes.
   for (std::size_t i = static_cast<std::size_t>(got); i < count; ++i) bytes[i] = 0;
   return bytes;
@@ -182,7 +189,8 @@ void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSi
   // Fewer bytes than asked means the medium is full. A full medium gives up
   // the file before the report; the bytes that were written stay.
   const int error_number =
-      put < 0 ? error_number_for(FileOperation::kWrite, transfer_error(*file, error)) : error::kDiskFull;
+      put < 0 ? error_number_for(FileOperation::kWrite, transfer_error(*file, error))
+              : error::kDiskFull;
   if (error_number == error::kDiskFull) {
     const FileHandle handle = file->handle;
     *file = OpenFile{};

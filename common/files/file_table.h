@@ -19,8 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Opens the named file (letter case does not matter) under the number,
 // creating it empty when it is missing; falls back from read-write to
 // write-only to read-only when access is refused.
-void open_binary(std::string_view name, int file_number,
-                 CallSite where = CallSite::current());
+void open_binary(std::string_view name, int file_number, CallSite where = CallSite::current());
 // Exactly count bytes from position on; zero bytes past the end of the file.
 Bytes read_at(int file_number, std::int32_t position, std::size_t count,
               CallSite where = CallSite::current());

@@ -37,8 +37,9 @@ constexpr std::string_view kUnprintable = "Unprintable error";
 }  // namespace
 
 std::string_view message_for(int error_number) {
-  const auto* entry = std::find_if(kMessageTable.begin(), kMessageTable.end(),
-                                   [error_number](const MessageEntry& e) { return e.error_number == error_number; });
+  const auto* entry = std::find_if(
+      kMessageTable.begin(), kMessageTable.end(),
+      [error_number](const MessageEntry& e) { return e.error_number == error_number; });
   return entry == kMessageTable.end() ? kUnprintable : entry->text;
 }
 

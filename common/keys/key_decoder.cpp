@@ -51,7 +51,8 @@ Step parse_parameterised(std::string_view s, bool csi) {
     if (is_final(b) || (csi && b == '$')) {
       const std::string_view params = s.substr(2, i - 2);
       const char final_byte = static_cast<char>(b);
-      return done(i + 1, csi ? keyseq::csi_key(params, final_byte) : keyseq::ss3_key(params, final_byte));
+      return done(i + 1,
+                  csi ? keyseq::csi_key(params, final_byte) : keyseq::ss3_key(params, final_byte));
     }
     if (!is_param_or_intermediate(b)) return done(i);  // malformed: drop what came so far
     if (i + 1 >= kMaxSequenceLength) return Step{Outcome::kOverlong, i + 1, std::nullopt};
@@ -136,7 +137,8 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
 }
 
 std::optional<Key> KeyDecoder::next(std::int64_t now_ms) {
-  if (ready_.empty() && !pending_.empty() && now_ms - pending_since_ >= kEscTimeoutMs) resolve_held();
+  if (ready_.empty() && !pending_.empty() && now_ms - pending_since_ >= kEscTimeoutMs)
+    resolve_held();
   if (ready_.empty()) return std::nullopt;
   const Key key = ready_.front();
   ready_.pop_front();

@@ -13,7 +13,19 @@ namespace {
 // The keys that come as sequences, each with its PC scan codes plain, with
 // Shift, with Ctrl and with Alt. Shift with a cursor key gives the plain
 // code on the PC keyboard as well.
-enum class Base { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete, kF1 };
+enum class Base {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1
+};
 
 struct Forms {
   std::uint8_t plain, shift, ctrl, alt;
@@ -60,8 +72,9 @@ Key cursor_key(Base base, Mods m) {
 Key function_key(int n, Mods m) {
   const auto i = static_cast<std::uint8_t>(n - 1);
   if (n <= 10) {
-    const Forms f{static_cast<std::uint8_t>(scan::kF1 + i), static_cast<std::uint8_t>(scan::kShiftF1 + i),
-                  static_cast<std::uint8_t>(scan::kCtrlF1 + i), static_cast<std::uint8_t>(scan::kAltF1 + i)};
+    const Forms f{
+        static_cast<std::uint8_t>(scan::kF1 + i), static_cast<std::uint8_t>(scan::kShiftF1 + i),
+        static_cast<std::uint8_t>(scan::kCtrlF1 + i), static_cast<std::uint8_t>(scan::kAltF1 + i)};
     return Key::extended(pick(f, m));
   }
   const Forms f = n == 11 ? Forms{scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11}
@@ -104,18 +117,34 @@ std::optional<Base> cursor_base(char final_byte) {
 // F13-F20 (25~ to 34~) are its Shift+F3 to Shift+F10.
 std::optional<Key> tilde_key(int n, Mods m) {
   switch (n) {
-    case 1: case 7: return cursor_key(Base::kHome, m);
+    case 1:
+    case 7: return cursor_key(Base::kHome, m);
     case 2: return cursor_key(Base::kInsert, m);
     case 3: return cursor_key(Base::kDelete, m);
-    case 4: case 8: return cursor_key(Base::kEnd, m);
+    case 4:
+    case 8: return cursor_key(Base::kEnd, m);
     case 5: return cursor_key(Base::kPageUp, m);
     case 6: return cursor_key(Base::kPageDown, m);
-    case 11: case 12: case 13: case 14: case 15: return function_key(n - 10, m);
-    case 17: case 18: case 19: case 20: case 21: return function_key(n - 11, m);
-    case 23: case 24: return function_key(n - 12, m);
-    case 25: case 26: return function_key(n - 22, Mods{true, m.alt, m.ctrl});
-    case 28: case 29: return function_key(n - 23, Mods{true, m.alt, m.ctrl});
-    case 31: case 32: case 33: case 34: return function_key(n - 24, Mods{true, m.alt, m.ctrl});
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_key(n - 10, m);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_key(n - 11, m);
+    case 23:
+    case 24: return function_key(n - 12, m);
+    case 25:
+    case 26: return function_key(n - 22, Mods{true, m.alt, m.ctrl});
+    case 28:
+    case 29: return function_key(n - 23, Mods{true, m.alt, m.ctrl});
+    case 31:
+    case 32:
+    case 33:
+    case 34: return function_key(n - 24, Mods{true, m.alt, m.ctrl});
     default: return std::nullopt;  // 200~ and 201~ (paste markers) among them
   }
 }
@@ -127,7 +156,8 @@ std::optional<Key> modified_character(int code, Mods m) {
   switch (code) {
     case 13: return Key::character(m.ctrl ? 10 : 13);
     case 9: return m.shift ? Key::extended(scan::kShiftTab) : Key::character(9);
-    case 8: case 127: return Key::character(8);
+    case 8:
+    case 127: return Key::character(8);
     case 27: return Key::character(27);
     default: break;
   }
@@ -139,10 +169,12 @@ std::optional<Key> modified_character(int code, Mods m) {
     if (code == ' ' || code == '@' || code == '2') return Key::extended(scan::kCtrl2);
     if (code == '6') return Key::character(30);
     if (code == '-') return Key::character(31);
-    if (letter || (code >= '[' && code <= '_')) return Key::character(static_cast<std::uint8_t>(code & 0x1f));
+    if (letter || (code >= '[' && code <= '_'))
+      return Key::character(static_cast<std::uint8_t>(code & 0x1f));
     return std::nullopt;
   }
-  if (m.shift && code >= 'a' && code <= 'z') return Key::character(static_cast<std::uint8_t>(code - 32));
+  if (m.shift && code >= 'a' && code <= 'z')
+    return Key::character(static_cast<std::uint8_t>(code - 32));
   if (code >= 32 && code < 127) return Key::character(static_cast<std::uint8_t>(code));
   if (code >= 128) return unicode_key(static_cast<char32_t>(code));
   return std::nullopt;
@@ -163,10 +195,13 @@ std::optional<Key> csi_key(std::string_view params, char final_byte) {
   const auto p = parse_params(params);
   if (!p) return std::nullopt;
   const int first = param_at(*p, 0);
-  if (const auto base = cursor_base(final_byte)) return cursor_key(*base, mods_from_param(param_at(*p, 1)));
+  if (const auto base = cursor_base(final_byte))
+    return cursor_key(*base, mods_from_param(param_at(*p, 1)));
   switch (final_byte) {
-    case 'P': case 'Q': case 'R': case 'S':
-      return function_key(final_byte - 'P' + 1, mods_from_param(param_at(*p, 1)));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return function_key(final_byte - 'P' + 1, mods_from_param(param_at(*p, 1)));
     case 'Z': return Key::extended(scan::kShiftTab);
     // rxvt: Shift with the arrows.
     case 'a': return cursor_key(Base::kUp, {});
@@ -192,7 +227,8 @@ std::optional<Key> ss3_key(std::string_view params, char final_byte) {
   const Mods m = mods_from_param(p->back());
   if (const auto base = cursor_base(final_byte)) return cursor_key(*base, m);
   if (final_byte >= 'P' && final_byte <= 'S') return function_key(final_byte - 'P' + 1, m);
-  if (final_byte >= 'p' && final_byte <= 'y') return Key::character(static_cast<std::uint8_t>('0' + (final_byte - 'p')));
+  if (final_byte >= 'p' && final_byte <= 'y')
+    return Key::character(static_cast<std::uint8_t>('0' + (final_byte - 'p')));
   switch (final_byte) {
     // rxvt: Ctrl with the arrows.
     case 'a': return cursor_key(Base::kUp, Mods{false, false, true});

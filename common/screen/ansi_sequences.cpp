@@ -26,7 +26,9 @@ int foreground_code(int pc_colour) {
   return (c < 8 ? 30 : 90) + kAnsiOfPc[static_cast<std::size_t>(c & 7)];
 }
 
-int background_code(int pc_colour) { return 40 + kAnsiOfPc[static_cast<std::size_t>(pc_colour & 7)]; }
+int background_code(int pc_colour) {
+  return 40 + kAnsiOfPc[static_cast<std::size_t>(pc_colour & 7)];
+}
 
 void append_attribute(std::string& out, CellAttr attr) {
   out += "\x1b[0;";

@@ -81,8 +81,10 @@ struct Reverse {
 // blank of code 0 is left out so that a typed blank is code 32.
 constexpr std::array<Reverse, 255> kReverse = [] {
   std::array<Reverse, 255> table{};
-  for (std::size_t i = 1; i < 256; ++i) table[i - 1] = Reverse{kGlyphs[i], static_cast<std::uint8_t>(i)};
-  std::sort(table.begin(), table.end(), [](const Reverse& a, const Reverse& b) { return a.code_point < b.code_point; });
+  for (std::size_t i = 1; i < 256; ++i)
+    table[i - 1] = Reverse{kGlyphs[i], static_cast<std::uint8_t>(i)};
+  std::sort(table.begin(), table.end(),
+            [](const Reverse& a, const Reverse& b) { return a.code_point < b.code_point; });
   return table;
 }();
 

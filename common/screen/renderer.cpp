@@ -17,7 +17,8 @@ constexpr Cell kBlankCell{32, kBlackAttr};
 bool is_blank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 
 CellAttr normalized(CellAttr a) {
-  return CellAttr{static_cast<std::uint8_t>(a.fg & 15), static_cast<std::uint8_t>(a.bg & 7), a.blink};
+  return CellAttr{static_cast<std::uint8_t>(a.fg & 15), static_cast<std::uint8_t>(a.bg & 7),
+                  a.blink};
 }
 
 // Two cells look alike when a viewer cannot tell them apart: blanks differ
@@ -34,11 +35,14 @@ bool drawable_with(const Cell& cell, CellAttr attr) {
   return normalized(cell.attr) == attr;
 }
 
-std::string_view terminal_glyph(std::uint8_t code) { return is_blank(code) ? std::string_view(" ") : cp437_glyph_utf8(code); }
+std::string_view terminal_glyph(std::uint8_t code) {
+  return is_blank(code) ? std::string_view(" ") : cp437_glyph_utf8(code);
+}
 
 }  // namespace
 
-Renderer::Renderer(ScreenModel& model, bool output_is_terminal) : model_(model), terminal_(output_is_terminal) {
+Renderer::Renderer(ScreenModel& model, bool output_is_terminal)
+    : model_(model), terminal_(output_is_terminal) {
   front_.fill(kBlankCell);
   if (terminal_ && model_.has_been_cleared()) {
     // The model was drawn before this renderer existed: paint it whole.
@@ -86,8 +90,10 @@ void Renderer::stream_typed(std::string_view text, bool line_end) {
   if (terminal_ && front_known_) return;
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
-    if (terminal_) stream_char(code, model_.current_attr());
-    else pending_ += cp437_glyph_utf8(code);
+    if (terminal_)
+      stream_char(code, model_.current_attr());
+    else
+      pending_ += cp437_glyph_utf8(code);
   }
   if (line_end) pending_ += terminal_ ? "\r\n" : "\n";
 }
@@ -104,7 +110,8 @@ void Renderer::set_attribute_for(std::string& out, const Cell& cell) {
   CellAttr wanted = normalized(cell.attr);
   // A blank shows only its background: keep the foreground and blinking
   // the terminal has, so that the change names the background alone.
-  if (term_attr_known_ && is_blank(cell.code)) wanted = CellAttr{term_attr_.fg, wanted.bg, term_attr_.blink};
+  if (term_attr_known_ && is_blank(cell.code))
+    wanted = CellAttr{term_attr_.fg, wanted.bg, term_attr_.blink};
   set_attribute(out, wanted);
 }
 
@@ -138,7 +145,8 @@ std::string Renderer::present(const CursorMark& mark, WindowSize window) {
   }
   if (front_known_) {
     const WindowSize size{std::max(1, window.rows), std::max(1, window.cols)};
-    if (window_known_ && (size.rows != window_.rows || size.cols != window_.cols)) full_repaint_ = true;
+    if (window_known_ && (size.rows != window_.rows || size.cols != window_.cols))
+      full_repaint_ = true;
     window_ = size;
     window_known_ = true;
     if (full_repaint_) {

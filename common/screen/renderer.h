@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/screen_model.h"
 #include "platform/terminal_port.h"
+#include "screen/screen_model.h"
 
 namespace addon {
 

@@ -38,7 +38,8 @@ void ScreenModel::line_end() {
 void ScreenModel::scroll_text_area() {
   auto first = cells_.begin();
   std::copy(first + kScreenCols, first + kTextRows * kScreenCols, first);
-  std::fill(first + (kTextRows - 1) * kScreenCols, first + kTextRows * kScreenCols, Cell{32, attr_});
+  std::fill(first + (kTextRows - 1) * kScreenCols, first + kTextRows * kScreenCols,
+            Cell{32, attr_});
   ++scrolls_;
   ++changes_;
 }

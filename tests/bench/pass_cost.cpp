@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "bench_figures.h"
 #include "files/byte_group.h"
 #include "files/file_table.h"
-#include "bench_figures.h"
 
 namespace bench {
 namespace {
@@ -38,7 +38,8 @@ void print_pass_cost() {
   std::printf("  %-10s %-28s %12s\n", "files", "name on disk", "us per pass");
   const auto previous = std::filesystem::current_path();
   for (int files : {10, 1000, 10000}) {
-    const auto dir = std::filesystem::temp_directory_path() / ("addon-bench-pass-" + std::to_string(files));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("addon-bench-pass-" + std::to_string(files));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (int i = 0; i < files - 2; ++i) std::ofstream(dir / ("skin" + std::to_string(i) + ".dat"));
@@ -49,9 +50,11 @@ void print_pass_cost() {
     }
     std::filesystem::current_path(dir);
     const int passes = files >= 10000 ? 20 : 200;
-    std::printf("  %-10d %-28s %12.1f\n", files, "RANDPLAN.FIL (other case)", microseconds_per_pass("Randplan.fil", passes));
+    std::printf("  %-10d %-28s %12.1f\n", files, "RANDPLAN.FIL (other case)",
+                microseconds_per_pass("Randplan.fil", passes));
     std::filesystem::rename(dir / "RANDPLAN.FIL", dir / "Randplan.fil");
-    std::printf("  %-10d %-28s %12.1f\n", files, "Randplan.fil (exact case)", microseconds_per_pass("Randplan.fil", 2000));
+    std::printf("  %-10d %-28s %12.1f\n", files, "Randplan.fil (exact case)",
+                microseconds_per_pass("Randplan.fil", 2000));
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
   }

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,7 +50,8 @@ Child start(const char* path, const std::filesystem::path& dir) {
 bool read_until(Child& child, const std::string& text, int timeout_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (child.seen.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
     pollfd fd{child.master, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
@@ -70,7 +71,8 @@ std::uint64_t cpu_ns(pid_t pid) {
   clockid_t clock{};
   timespec ts{};
   if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(ts.tv_nsec);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 void send(const Child& child, const std::string& keys) {
@@ -103,12 +105,14 @@ std::filesystem::path make_folder() {
   std::vector<char> tpn(4096, 0);
   for (int i = 0; i < 256; ++i) tpn[static_cast<std::size_t>(i)] = static_cast<char>(i);
   tpn[2062] = 20;
-  std::ofstream(dir / "TPN.fil", std::ios::binary).write(tpn.data(), static_cast<std::streamsize>(tpn.size()));
+  std::ofstream(dir / "TPN.fil", std::ios::binary)
+      .write(tpn.data(), static_cast<std::streamsize>(tpn.size()));
   std::ofstream(dir / "Randplan.fil", std::ios::binary) << std::string(480, '\x05');
   return dir;
 }
 
-void measure(const char* label, const char* path, const std::string& screen_text, const std::string& quit_keys) {
+void measure(const char* label, const char* path, const std::string& screen_text,
+             const std::string& quit_keys) {
   const auto dir = make_folder();
   const auto t0 = Clock::now();
   Child child = start(path, dir);
@@ -124,8 +128,8 @@ void measure(const char* label, const char* path, const std::string& screen_text
   read_for(child, 5000);
   const std::uint64_t after = cpu_ns(child.pid);
   const long peak_kb = finish(child, quit_keys);
-  std::printf("  %-10s %14.1f %24.3f %16.1f\n", label, start_ms, static_cast<double>(after - before) / 1e6,
-              static_cast<double>(peak_kb) / 1024.0);
+  std::printf("  %-10s %14.1f %24.3f %16.1f\n", label, start_ms,
+              static_cast<double>(after - before) / 1e6, static_cast<double>(peak_kb) / 1024.0);
   std::filesystem::remove_all(dir);
 }
 
@@ -169,8 +173,8 @@ void measure_key_to_screen() {
     return;
   }
   std::sort(micros.begin(), micros.end());
-  std::printf("  echo of a typed character, %zu keys: median %.0f us, slowest %.0f us\n", micros.size(),
-              micros[micros.size() / 2], micros.back());
+  std::printf("  echo of a typed character, %zu keys: median %.0f us, slowest %.0f us\n",
+              micros.size(), micros[micros.size() / 2], micros.back());
 }
 
 // 100 KB pasted at once into SUBEDIT's menu entry, then Enter: the entry
@@ -198,7 +202,8 @@ void measure_paste() {
         if (read(child.master, buffer, sizeof buffer) <= 0) fd.revents = 0;
       }
       if ((fd.revents & POLLOUT) != 0 && sent < paste.size()) {
-        const ssize_t n = write(child.master, paste.data() + sent, std::min<std::size_t>(4096, paste.size() - sent));
+        const ssize_t n = write(child.master, paste.data() + sent,
+                                std::min<std::size_t>(4096, paste.size() - sent));
         if (n > 0) sent += static_cast<std::size_t>(n);
       }
     }
@@ -212,7 +217,9 @@ void measure_paste() {
   close(child.master);
   std::filesystem::remove_all(dir);
   if (ended && sent == paste.size()) {
-    std::printf("  100 KB pasted into the menu entry, then Enter, to the end of the program: %.1f ms\n", ms);
+    std::printf(
+        "  100 KB pasted into the menu entry, then Enter, to the end of the program: %.1f ms\n",
+        ms);
   } else if (ended) {
     std::printf("  100 KB paste: the program ended after taking only %zu bytes\n", sent);
   } else {
@@ -224,9 +231,10 @@ void measure_paste() {
 
 void print_process_figures() {
   std::printf("The programs on a pseudo-terminal\n");
-  std::printf("  %-10s %14s %24s %16s\n", "program", "first screen ms", "CPU ms in 5 s of waiting", "peak memory MB");
-  measure("SUBEDIT", SUBEDIT_PATH, "programme", "z\r");   // waits at its line prompt
-  measure("FREQGEN", FREQGEN_PATH, "Change", "n");                       // waits at its key poll
+  std::printf("  %-10s %14s %24s %16s\n", "program", "first screen ms", "CPU ms in 5 s of waiting",
+              "peak memory MB");
+  measure("SUBEDIT", SUBEDIT_PATH, "programme", "z\r");  // waits at its line prompt
+  measure("FREQGEN", FREQGEN_PATH, "Change", "n");       // waits at its key poll
   std::printf("\n");
   std::printf("From a key's byte to the screen update, read back through the pseudo-terminal\n");
   measure_key_to_screen();

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "bench_figures.h"
 #include "ends/program_end.h"
+#include "freqgen.h"
+#include "platform/terminal_port.h"
+#include "screen/cp437.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
-#include "platform/terminal_port.h"
-#include "bench_figures.h"
-#include "freqgen.h"
 #include "subedit.h"
 
 namespace bench {
@@ -24,7 +24,8 @@ namespace {
 
 class RecordingTerminal final : public addon::TerminalPort {
  public:
-  explicit RecordingTerminal(std::vector<std::string> chunks) : chunks_(chunks.begin(), chunks.end()) {}
+  explicit RecordingTerminal(std::vector<std::string> chunks)
+      : chunks_(chunks.begin(), chunks.end()) {}
 
   // Bytes written between the start of the n-th wait and the one before it.
   std::vector<std::size_t> bytes_per_wait() const { return marks_; }
@@ -57,7 +58,10 @@ class RecordingTerminal final : public addon::TerminalPort {
     return !chunks_.empty();
   }
   // The bytes written after the last wait, up to the end of the program.
-  void finish() { marks_.push_back(written_ - last_mark_); last_mark_ = written_; }
+  void finish() {
+    marks_.push_back(written_ - last_mark_);
+    last_mark_ = written_;
+  }
   void discard_input() override {}
   void write_output(std::string_view bytes) override { written_ += bytes.size(); }
   addon::WindowSize window_size() override { return {}; }
@@ -77,7 +81,8 @@ class RecordingTerminal final : public addon::TerminalPort {
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void make_files(const std::filesystem::path& dir, int count_a) {
@@ -85,7 +90,8 @@ void make_files(const std::filesystem::path& dir, int count_a) {
   for (std::size_t i = 0; i < tpn.size(); ++i) tpn[i] = static_cast<std::uint8_t>(i < 256 ? i : 0);
   tpn[2062] = 20;
   std::vector<std::uint8_t> plan(480, 0);
-  for (int r = 1; r <= 30; ++r) plan[static_cast<std::size_t>(16 * (r - 1) + 2)] = static_cast<std::uint8_t>(r * 7);
+  for (int r = 1; r <= 30; ++r)
+    plan[static_cast<std::size_t>(16 * (r - 1) + 2)] = static_cast<std::uint8_t>(r * 7);
   plan[16 * 16 + 2] = static_cast<std::uint8_t>(count_a);  // record 17: folder A
   write_file(dir / "TPN.fil", tpn);
   write_file(dir / "Randplan.fil", plan);
@@ -116,7 +122,9 @@ Run run(addon::ProgramBody body, const char* module, std::vector<std::string> ch
 // text), and one colour sequence (ESC [ fg [;5] [;bg] m) wherever the
 // colour changes between two non-blank cells.
 std::size_t content_bytes(const addon::ScreenModel& screen) {
-  auto blank = [](const addon::Cell& cell) { return (cell.code == 32 || cell.code == 0) && cell.attr.bg == 0; };
+  auto blank = [](const addon::Cell& cell) {
+    return (cell.code == 32 || cell.code == 0) && cell.attr.bg == 0;
+  };
   std::size_t bytes = 0;
   addon::CellAttr shown{};
   for (int row = 1; row <= addon::kScreenRows; ++row) {
@@ -160,7 +168,9 @@ void print_repaint(const char* label, const addon::ScreenModel& screen) {
               static_cast<double>(frame) / static_cast<double>(content));
 }
 
-std::size_t wait_bytes(const std::vector<std::size_t>& marks, std::size_t n) { return n < marks.size() ? marks[n] : 0; }
+std::size_t wait_bytes(const std::vector<std::size_t>& marks, std::size_t n) {
+  return n < marks.size() ? marks[n] : 0;
+}
 
 }  // namespace
 
@@ -182,11 +192,14 @@ void print_screen_bytes() {
   std::printf("  %-44s %6zu\n", "FREQGEN confirmation and end", wait_bytes(freq.marks, 2));
   std::printf("\n");
 
-  std::printf("Full repaint against the screen's text (rows from first to last character, and colour changes)\n");
+  std::printf(
+      "Full repaint against the screen's text (rows from first to last character, and colour "
+      "changes)\n");
   std::printf("  %-44s %6s %8s %8s\n", "screen", "bytes", "content", "ratio");
   // The dialog of a folder with 255 subfolders: the screen stops at the
   // Y/N question when the keys run out.
-  print_repaint("SUBEDIT update dialog, count 255", run(subedit::run_subedit, "SUBEDIT ", {"a\r"}, 255).screen);
+  print_repaint("SUBEDIT update dialog, count 255",
+                run(subedit::run_subedit, "SUBEDIT ", {"a\r"}, 255).screen);
   print_repaint("SUBEDIT main menu", run(subedit::run_subedit, "SUBEDIT ", {}, 3).screen);
   print_repaint("FREQGEN level menu and confirmation", freq.screen);
   std::printf("\n");

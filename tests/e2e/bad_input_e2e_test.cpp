@@ -55,12 +55,14 @@ TEST(HugePaste, TheMenuEntryHoldsItsLimitBeepsAndStillAnswers) {
   const std::string want = padded(menu_row + paste.substr(0, kEntryLimit), 5 * 80);
   ASSERT_TRUE(s->wait_until([&] { return rows_joined(*s, 20, 24) == want; }, kScreenTimeout))
       << s->screen_text();
-  EXPECT_TRUE(s->wait_until([&] { return s->bell_count() > 0; }, kScreenTimeout)) << "no beep for a full entry";
+  EXPECT_TRUE(s->wait_until([&] { return s->bell_count() > 0; }, kScreenTimeout))
+      << "no beep for a full entry";
 
   // Esc comes after the last pasted byte, so the cleared entry shows that
   // every byte was taken.
   s->send("\x1b");
-  ASSERT_TRUE(s->wait_until([&] { return rows_joined(*s, 20, 24) == padded(menu_row, 5 * 80); }, kScreenTimeout))
+  ASSERT_TRUE(s->wait_until([&] { return rows_joined(*s, 20, 24) == padded(menu_row, 5 * 80); },
+                            kScreenTimeout))
       << s->screen_text();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
   ::testing::Test::RecordProperty("paste_and_clear_ms", std::to_string(took.count()));
@@ -93,7 +95,8 @@ TEST(HugePaste, AnOverlongCountIsRefusedAndTheNextOneIsStored) {
   ASSERT_TRUE(s->wait_until(
       [&] {
         const std::string screen = s->screen_text();
-        return screen.find("Overflow") != std::string::npos && screen.find("Redo from start") != std::string::npos &&
+        return screen.find("Overflow") != std::string::npos &&
+               screen.find("Redo from start") != std::string::npos &&
                s->row_text_trimmed(24) == prompt_row;
       },
       kScreenTimeout))
@@ -105,8 +108,9 @@ TEST(HugePaste, AnOverlongCountIsRefusedAndTheNextOneIsStored) {
     const std::string text = s->row_text_trimmed(row);
     if (text.rfind(std::string(kCountPrompt) + "? 1", 0) == 0) {
       typed = text.substr(std::string(kCountPrompt).size() + 2);
-      for (int next = row + 1; next <= 24 && s->row_text_trimmed(next).find_first_not_of('1') == std::string::npos &&
-                               !s->row_text_trimmed(next).empty();
+      for (int next = row + 1;
+           next <= 24 && s->row_text_trimmed(next).find_first_not_of('1') == std::string::npos &&
+           !s->row_text_trimmed(next).empty();
            ++next) {
         typed += s->row_text_trimmed(next);
       }
@@ -145,8 +149,9 @@ TEST(BytesThatAreNoCharacters, AreDroppedFromTheMenuEntryAndTheCount) {
 
   s->send(std::string("1\x00\xff", 3) + "2" + std::string("\xc3\xed\xa0\x80\x00", 5) + "7" +
           std::string("\xf8\x80", 2));
-  ASSERT_TRUE(s->wait_until([&] { return s->row_text_trimmed(20) == std::string(kCountPrompt) + "? 127"; },
-                            kScreenTimeout))
+  ASSERT_TRUE(
+      s->wait_until([&] { return s->row_text_trimmed(20) == std::string(kCountPrompt) + "? 127"; },
+                    kScreenTimeout))
       << s->screen_text();
   s->send("\r");
   ASSERT_TRUE(reach_menu(*s));
@@ -171,7 +176,8 @@ TEST(KeysATerminalWouldActOn, AreIgnoredByTheKeyPolls) {
     ASSERT_TRUE(reach_question(*s));
     s->send(keys);
     s->send("y");
-    ASSERT_TRUE(s->wait_for_text(20, " Type 0-9 or type <A> to abort", kScreenTimeout)) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_text(20, " Type 0-9 or type <A> to abort", kScreenTimeout))
+        << s->screen_text();
     s->send(keys);
     s->send("a");
     ASSERT_TRUE(reach_question(*s));
@@ -247,14 +253,16 @@ TEST(EscapeSequencesThatMeanNothing, LeaveTheEntryAloneAndTheKeysAfterThemWork) 
           << s->screen_text();
       s->send(g.bytes + "\x1b");
     }
-    ASSERT_TRUE(s->wait_until([&] { return s->row_text(24) == padded(menu_row, 80); }, kScreenTimeout))
+    ASSERT_TRUE(
+        s->wait_until([&] { return s->row_text(24) == padded(menu_row, 80); }, kScreenTimeout))
         << s->screen_text();
     s->send("Q");
     EXPECT_TRUE(s->wait_until([&] { return s->row_text(24) == menu_row + "Q "; }, kScreenTimeout))
         << "the key after the sequence was lost\n"
         << s->screen_text();
     s->send("\x1b");
-    ASSERT_TRUE(s->wait_until([&] { return s->row_text(24) == padded(menu_row, 80); }, kScreenTimeout))
+    ASSERT_TRUE(
+        s->wait_until([&] { return s->row_text(24) == padded(menu_row, 80); }, kScreenTimeout))
         << s->screen_text();
   }
 
@@ -279,7 +287,8 @@ TEST(EscapeSequencesThatMeanNothing, AreNoAnswerToFreqgensQuestions) {
     if (g.complete) s->send(g.bytes);
   }
   s->send("y");
-  ASSERT_TRUE(s->wait_for_text(20, " Type 0-9 or type <A> to abort", kScreenTimeout)) << s->screen_text();
+  ASSERT_TRUE(s->wait_for_text(20, " Type 0-9 or type <A> to abort", kScreenTimeout))
+      << s->screen_text();
   for (const Garbage& g : garbage_cases()) {
     if (g.complete) s->send(g.bytes);
   }
@@ -319,14 +328,18 @@ std::vector<Script> scripts() {
   // The menu of the next pass, with folder B's new count.
   auto menu_shows_42 = [](const PtySession& s) {
     return s.row_text(9).find("Folder 109G ( 109E3 )      42      B") != std::string::npos &&
-           s.row_text(24).find(kMenuQuitText) != std::string::npos && s.cursor_visible() && s.cursor_col() == 79;
+           s.row_text(24).find(kMenuQuitText) != std::string::npos && s.cursor_visible() &&
+           s.cursor_col() == 79;
   };
   return {
       // Folder B, a key the question ignores, Y, 45, Left, 6 over the 5,
       // Backspace over the 6, 2: the count is 42.
       {"SubeditCountWithEditingKeys",
        Program::kSubedit,
-       {{"b\r", [](const PtySession& s) { return s.row_text(16).find("Do you really want") != std::string::npos; }},
+       {{"b\r",
+         [](const PtySession& s) {
+           return s.row_text(16).find("Do you really want") != std::string::npos;
+         }},
         {"x", nullptr},
         {"y", row_is(20, prompt)},
         {"45", row_is(20, prompt + " 45")},
@@ -342,7 +355,10 @@ std::vector<Script> scripts() {
       {"FreqgenAbortThenChoice",
        Program::kFreqgen,
        {{"y", row_is(20, " Type 0-9 or type <A> to abort")},
-        {"a", [](const PtySession& s) { return s.row_text(22).find("missions ? <Y/N>") != std::string::npos; }},
+        {"a",
+         [](const PtySession& s) {
+           return s.row_text(22).find("missions ? <Y/N>") != std::string::npos;
+         }},
         {"\x1b[B", nullptr},
         {"y", row_is(20, " Type 0-9 or type <A> to abort")},
         {"3", {}}},
@@ -365,7 +381,8 @@ std::vector<Script> scripts() {
     // No check and this is no last step: nothing shows on the screen.
     if (&step != &script.steps.back()) return ::testing::AssertionSuccess();
     const auto end = s.wait_exit(kScreenTimeout);
-    if (!end || !end->exited) return ::testing::AssertionFailure() << describe_end(end) << "\n" << s.screen_text();
+    if (!end || !end->exited)
+      return ::testing::AssertionFailure() << describe_end(end) << "\n" << s.screen_text();
     return ::testing::AssertionSuccess();
   };
   if (burst) {
@@ -390,13 +407,15 @@ TEST_P(TypedInOneBurst, GivesTheSameScreenAndBytesAsTypingKeyByKey) {
   const Script& script = GetParam();
   DataFolder slow_folder;
   auto slow = slow_folder.start(script.program);
-  ASSERT_TRUE(reach(*slow, script.program == Program::kSubedit ? WaitKind::kMenuLine : WaitKind::kQuestionKey));
+  ASSERT_TRUE(reach(
+      *slow, script.program == Program::kSubedit ? WaitKind::kMenuLine : WaitKind::kQuestionKey));
   ASSERT_TRUE(run_script(*slow, script, false));
   EXPECT_EQ(slow_folder.dir().read_file(script.file), script.expected(slow_folder));
 
   DataFolder fast_folder;
   auto fast = fast_folder.start(script.program);
-  ASSERT_TRUE(reach(*fast, script.program == Program::kSubedit ? WaitKind::kMenuLine : WaitKind::kQuestionKey));
+  ASSERT_TRUE(reach(
+      *fast, script.program == Program::kSubedit ? WaitKind::kMenuLine : WaitKind::kQuestionKey));
   ASSERT_TRUE(run_script(*fast, script, true));
   EXPECT_EQ(fast_folder.dir().read_file(script.file), script.expected(fast_folder));
   // Both may still be taking in the last screen's bytes.
@@ -405,9 +424,10 @@ TEST_P(TypedInOneBurst, GivesTheSameScreenAndBytesAsTypingKeyByKey) {
     fast->pump(std::chrono::milliseconds(5));
     slow->pump();
   }
-  EXPECT_EQ(copy_differences(*fast, copy_screen(*slow)), "") << "burst:\n"
-                                                              << fast->screen_text() << "key by key:\n"
-                                                              << slow->screen_text();
+  EXPECT_EQ(copy_differences(*fast, copy_screen(*slow)), "")
+      << "burst:\n"
+      << fast->screen_text() << "key by key:\n"
+      << slow->screen_text();
   if (!fast->has_ended()) {
     fast->send("z\r");
     slow->send("z\r");
@@ -418,7 +438,9 @@ TEST_P(TypedInOneBurst, GivesTheSameScreenAndBytesAsTypingKeyByKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, TypedInOneBurst, ::testing::ValuesIn(scripts()),
-                         [](const ::testing::TestParamInfo<Script>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Script>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
 }  // namespace addon::testing

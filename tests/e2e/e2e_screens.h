@@ -50,7 +50,8 @@ using ExpectedScreen = std::map<int, ExpectedRow>;
 // (blank beyond the expected cells); with `colours`, every non-blank cell
 // must have the expected colour and blink flag (a blank shows no colour).
 // Only the part inside the current window is compared.
-inline std::string screen_differences(const PtySession& s, const ExpectedScreen& expected, bool colours = true) {
+inline std::string screen_differences(const PtySession& s, const ExpectedScreen& expected,
+                                      bool colours = true) {
   std::string out;
   for (const auto& [row, want] : expected) {
     if (row > s.rows()) continue;
@@ -59,8 +60,8 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
     std::u32string got_cells;
     for (int col = 1; col <= s.cols(); ++col) got_cells.push_back(s.cell(row, col).ch);
     if (got_cells != want_cells) {
-      out += "row " + std::to_string(row) + ":\n  got  [" + utf8_of(got_cells) + "]\n  want [" + utf8_of(want_cells) +
-             "]\n";
+      out += "row " + std::to_string(row) + ":\n  got  [" + utf8_of(got_cells) + "]\n  want [" +
+             utf8_of(want_cells) + "]\n";
       continue;
     }
     if (!colours) continue;
@@ -74,12 +75,13 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
       const int pc = want.colours[i];
       const int want_fg = ansi_index_of_pc_colour(pc % 16);
       const bool want_blink = pc >= 16;
-      if (cell.fg == want_fg && cell.blink == want_blink && (cell.bg == 0 || cell.bg == -1)) continue;
+      if (cell.fg == want_fg && cell.blink == want_blink && (cell.bg == 0 || cell.bg == -1))
+        continue;
       if (wrong++ == 0) {
         first_wrong = "row " + std::to_string(row) + " col " + std::to_string(col) + " '" +
                       utf8_of(std::u32string(1, cell.ch)) + "': fg " + std::to_string(cell.fg) +
-                      (cell.blink ? " blinking" : "") + " bg " + std::to_string(cell.bg) + ", want fg " +
-                      std::to_string(want_fg) + (want_blink ? " blinking" : "");
+                      (cell.blink ? " blinking" : "") + " bg " + std::to_string(cell.bg) +
+                      ", want fg " + std::to_string(want_fg) + (want_blink ? " blinking" : "");
       }
     }
     if (wrong > 0) out += first_wrong + " (" + std::to_string(wrong) + " cells of the row wrong)\n";
@@ -89,7 +91,8 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
 
 // Waits until the screen matches; the differences of the last look when it
 // never does.
-inline std::string wait_for_screen(PtySession& s, const ExpectedScreen& expected, bool colours = true,
+inline std::string wait_for_screen(PtySession& s, const ExpectedScreen& expected,
+                                   bool colours = true,
                                    std::chrono::milliseconds timeout = kScreenTimeout) {
   s.wait_until([&] { return screen_differences(s, expected, colours).empty(); }, timeout);
   return screen_differences(s, expected, colours);
@@ -98,7 +101,8 @@ inline std::string wait_for_screen(PtySession& s, const ExpectedScreen& expected
 inline std::string blank_row_differences(const PtySession& s, int first, int last) {
   std::string out;
   for (int row = first; row <= last; ++row) {
-    if (!s.row_text_trimmed(row).empty()) out += "row " + std::to_string(row) + ": [" + s.row_text_trimmed(row) + "]\n";
+    if (!s.row_text_trimmed(row).empty())
+      out += "row " + std::to_string(row) + ": [" + s.row_text_trimmed(row) + "]\n";
   }
   return out;
 }
@@ -117,8 +121,8 @@ inline void add_banner(ExpectedScreen& screen, int first_row) {
 
 // The key prompt after a failure or a break drops keys typed before it has
 // settled, so the key is offered again until the program has ended.
-inline std::optional<ProcessEnd> answer_key_prompt(PtySession& s, std::string_view key,
-                                                   std::chrono::milliseconds timeout = kScreenTimeout) {
+inline std::optional<ProcessEnd> answer_key_prompt(
+    PtySession& s, std::string_view key, std::chrono::milliseconds timeout = kScreenTimeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     s.send(key);

@@ -30,7 +30,9 @@ namespace addon::testing {
 
 enum class Program { kSubedit, kFreqgen };
 
-inline const char* program_path(Program p) { return p == Program::kSubedit ? SUBEDIT_PATH : FREQGEN_PATH; }
+inline const char* program_path(Program p) {
+  return p == Program::kSubedit ? SUBEDIT_PATH : FREQGEN_PATH;
+}
 
 // Records the editor's first folders show: A, B, C and D.
 constexpr int kRecordOfA = 17;
@@ -65,7 +67,8 @@ class DataFolder {
   }
 
   const TempDir& dir() const { return dir_; }
-  std::unique_ptr<PtySession> start(Program p, int rows = 25, int cols = 80, bool forwards_hangup = true) const {
+  std::unique_ptr<PtySession> start(Program p, int rows = 25, int cols = 80,
+                                    bool forwards_hangup = true) const {
     PtySession::Options options;
     options.program = program_path(p);
     options.working_directory = dir_.path();
@@ -157,7 +160,8 @@ inline bool wait_sleeping(PtySession& s) {
 inline ::testing::AssertionResult reach_menu(PtySession& s) {
   auto waiting = [&] {
     const std::string row = s.row_text(24);
-    return row.find(kMenuQuitText) != std::string::npos && row.substr(76, 2) == "? " && s.cursor_visible();
+    return row.find(kMenuQuitText) != std::string::npos && row.substr(76, 2) == "? " &&
+           s.cursor_visible();
   };
   if (!s.wait_until(waiting, kScreenTimeout)) {
     return ::testing::AssertionFailure() << "no menu line entry\n" << s.screen_text();
@@ -169,8 +173,12 @@ inline ::testing::AssertionResult reach_menu(PtySession& s) {
 inline ::testing::AssertionResult reach_dialog_of_a(PtySession& s) {
   if (auto r = reach_menu(s); !r) return r;
   s.send("a\r");
-  if (!s.wait_until([&] { return s.row_text(16).find("Do you really want") != std::string::npos && !s.cursor_visible(); },
-                    kScreenTimeout)) {
+  if (!s.wait_until(
+          [&] {
+            return s.row_text(16).find("Do you really want") != std::string::npos &&
+                   !s.cursor_visible();
+          },
+          kScreenTimeout)) {
     return ::testing::AssertionFailure() << "no dialog question\n" << s.screen_text();
   }
   return ::testing::AssertionSuccess();
@@ -181,7 +189,8 @@ inline ::testing::AssertionResult reach_count_prompt(PtySession& s) {
   if (auto r = reach_dialog_of_a(s); !r) return r;
   s.send("y");
   const std::string want = std::string(kCountPrompt) + "?";
-  if (!s.wait_until([&] { return s.row_text_trimmed(20) == want && s.cursor_visible(); }, kScreenTimeout)) {
+  if (!s.wait_until([&] { return s.row_text_trimmed(20) == want && s.cursor_visible(); },
+                    kScreenTimeout)) {
     return ::testing::AssertionFailure() << "no count prompt\n" << s.screen_text();
   }
   return ::testing::AssertionSuccess();
@@ -189,8 +198,12 @@ inline ::testing::AssertionResult reach_count_prompt(PtySession& s) {
 
 // FREQGEN's first screen asking Y or N on row 22.
 inline ::testing::AssertionResult reach_question(PtySession& s) {
-  if (!s.wait_until([&] { return s.row_text(22).find("missions ? <Y/N>") != std::string::npos && !s.cursor_visible(); },
-                    kScreenTimeout)) {
+  if (!s.wait_until(
+          [&] {
+            return s.row_text(22).find("missions ? <Y/N>") != std::string::npos &&
+                   !s.cursor_visible();
+          },
+          kScreenTimeout)) {
     return ::testing::AssertionFailure() << "no question\n" << s.screen_text();
   }
   return ::testing::AssertionSuccess();
@@ -200,7 +213,8 @@ inline ::testing::AssertionResult reach_question(PtySession& s) {
 inline ::testing::AssertionResult reach_levels(PtySession& s) {
   if (auto r = reach_question(s); !r) return r;
   s.send("y");
-  if (!s.wait_until([&] { return s.row_text_trimmed(20) == " Type 0-9 or type <A> to abort"; }, kScreenTimeout)) {
+  if (!s.wait_until([&] { return s.row_text_trimmed(20) == " Type 0-9 or type <A> to abort"; },
+                    kScreenTimeout)) {
     return ::testing::AssertionFailure() << "no level menu\n" << s.screen_text();
   }
   return ::testing::AssertionSuccess();
@@ -300,7 +314,8 @@ inline void expect_terminal_given_back(PtySession& s) {
   EXPECT_TRUE(same_terminal_settings(s.settings_now(), s.settings_at_start()))
       << "now:    " << describe_terminal_settings(s.settings_now())
       << "\nbefore: " << describe_terminal_settings(s.settings_at_start());
-  EXPECT_TRUE(s.wait_until([&] { return s.cursor_visible(); }, kScreenTimeout)) << "the cursor stays hidden";
+  EXPECT_TRUE(s.wait_until([&] { return s.cursor_visible(); }, kScreenTimeout))
+      << "the cursor stays hidden";
   const int row = s.cursor_row();
   const int col = s.cursor_col();
   s.inject_output("#");

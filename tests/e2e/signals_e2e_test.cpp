@@ -63,11 +63,13 @@ TEST_P(EndingSignalAtAWait, DiesOfTheSignalAndGivesTheTerminalBack) {
   EXPECT_EQ(folder.changes(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWait, EndingSignalAtAWait, ::testing::Combine(::testing::ValuesIn(kWaitPoints), ::testing::ValuesIn(kEndingSignals)),
-    [](const ::testing::TestParamInfo<EndingSignalAtAWait::ParamType>& p) {
-      return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryWait, EndingSignalAtAWait,
+                         ::testing::Combine(::testing::ValuesIn(kWaitPoints),
+                                            ::testing::ValuesIn(kEndingSignals)),
+                         [](const ::testing::TestParamInfo<EndingSignalAtAWait::ParamType>& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::get<1>(p.param).name;
+                         });
 
 // ---- stop and continue ----
 
@@ -85,12 +87,13 @@ struct Step {
     if (step.row == 0) {
       const auto end = s.wait_exit(kScreenTimeout);
       if (!end || !end->exited || end->code != 0) {
-        return ::testing::AssertionFailure() << "after [" << step.keys << "]: " << describe_end(end) << "\n"
-                                             << s.screen_text();
+        return ::testing::AssertionFailure()
+               << "after [" << step.keys << "]: " << describe_end(end) << "\n"
+               << s.screen_text();
       }
     } else if (!s.wait_for_text(step.row, step.text, kScreenTimeout)) {
-      return ::testing::AssertionFailure() << "after [" << step.keys << "] row " << step.row << " never showed ["
-                                           << step.text << "]\n"
+      return ::testing::AssertionFailure() << "after [" << step.keys << "] row " << step.row
+                                           << " never showed [" << step.text << "]\n"
                                            << s.screen_text();
     }
   }
@@ -115,12 +118,22 @@ std::vector<StopCase> stop_cases() {
   const Step count{"77\r", 24, kMenuQuitText};
   auto a_holds_77 = [](const DataFolder& f) { return f.randplan_with(kRecordOfA, 77); };
   return {
-      {"SubeditMenuLine", kWaitPoints[0], {{"b\r", 16, "Do you really want"}, {"y", 20, prompt}, count, quit},
-       "Randplan.fil", [](const DataFolder& f) { return f.randplan_with(kRecordOfB, 77); }},
-      {"SubeditDialogKey", kWaitPoints[1], {{"y", 20, prompt}, count, quit}, "Randplan.fil", a_holds_77},
+      {"SubeditMenuLine",
+       kWaitPoints[0],
+       {{"b\r", 16, "Do you really want"}, {"y", 20, prompt}, count, quit},
+       "Randplan.fil",
+       [](const DataFolder& f) { return f.randplan_with(kRecordOfB, 77); }},
+      {"SubeditDialogKey",
+       kWaitPoints[1],
+       {{"y", 20, prompt}, count, quit},
+       "Randplan.fil",
+       a_holds_77},
       {"SubeditCountLine", kWaitPoints[2], {count, quit}, "Randplan.fil", a_holds_77},
       // Key 5 is the 25 % level, code 8.
-      {"FreqgenLevelKey", kWaitPoints[4], {{"5", 0, ""}}, "TPN.fil",
+      {"FreqgenLevelKey",
+       kWaitPoints[4],
+       {{"5", 0, ""}},
+       "TPN.fil",
        [](const DataFolder& f) { return f.tpn_with_code(8); }},
   };
 }
@@ -142,17 +155,22 @@ TEST_P(StopAndContinue, StopGivesTheTerminalBackAndContinueRepaintsTheWholeScree
   EXPECT_EQ(s->process_state(), 'T');
   EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()))
       << "while stopped: " << describe_terminal_settings(s->settings_now());
-  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kScreenTimeout)) << "no cursor for the shell";
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kScreenTimeout))
+      << "no cursor for the shell";
 
   // The shell writes over the screen meanwhile.
-  s->inject_output("\x1b[0m\x1b[2J\x1b[H[1]+  Stopped\r\n$ ls -l\r\ntotal 8\r\n\x1b[31mred text\x1b[0m\r\n$ fg\r\n");
+  s->inject_output(
+      "\x1b[0m\x1b[2J\x1b[H[1]+  Stopped\r\n$ ls -l\r\ntotal 8\r\n\x1b[31mred text\x1b[0m\r\n$ "
+      "fg\r\n");
   ASSERT_NE(copy_differences(*s, before), "");
 
   s->send_signal(SIGCONT);
   ASSERT_TRUE(s->wait_continued(kScreenTimeout));
   EXPECT_EQ(wait_for_copy(*s, before), "") << s->screen_text();
-  EXPECT_TRUE(is_raw(s->settings_now())) << "after the continue: " << describe_terminal_settings(s->settings_now());
-  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible() == c.wait.line_input; }, kScreenTimeout));
+  EXPECT_TRUE(is_raw(s->settings_now()))
+      << "after the continue: " << describe_terminal_settings(s->settings_now());
+  EXPECT_TRUE(
+      s->wait_until([&] { return s->cursor_visible() == c.wait.line_input; }, kScreenTimeout));
   if (c.wait.line_input) {
     EXPECT_EQ(s->cursor_row(), mark_row);
     EXPECT_EQ(s->cursor_col(), mark_col);
@@ -164,7 +182,9 @@ TEST_P(StopAndContinue, StopGivesTheTerminalBackAndContinueRepaintsTheWholeScree
 }
 
 INSTANTIATE_TEST_SUITE_P(LineInputsAndKeyPolls, StopAndContinue, ::testing::ValuesIn(stop_cases()),
-                         [](const ::testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<StopCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // A stop in the middle of typing keeps what was typed: the entry goes on
 // where it was.
@@ -229,7 +249,8 @@ TEST(EndingSignalAtTheKeyPrompt, GivesTheTerminalBackWithTheCursorBehindThePromp
     auto s = folder.start(Program::kSubedit);
     ASSERT_TRUE(reach_count_prompt(*s));
     s->send("12\x03");
-    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout)) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout))
+        << s->screen_text();
     ASSERT_TRUE(wait_sleeping(*s));
     s->send_signal(sig.number);
     const auto end = s->wait_exit(kScreenTimeout);
@@ -297,7 +318,8 @@ TEST(ResizeDuringLineInput, TheCountEntryStaysVisibleInASmallerWindowAndIsStored
   ASSERT_TRUE(wait_sleeping(*s));
   const ScreenCopy before = copy_screen(*s);
 
-  for (const WindowCase w : {WindowCase{20, 60}, WindowCase{30, 100}, WindowCase{21, 50}, WindowCase{25, 80}}) {
+  for (const WindowCase w :
+       {WindowCase{20, 60}, WindowCase{30, 100}, WindowCase{21, 50}, WindowCase{25, 80}}) {
     SCOPED_TRACE(std::to_string(w.rows) + "x" + std::to_string(w.cols));
     // Disturb the emulator's copy first, so only a repaint can restore it.
     s->inject_output("\x1b[H\x1b[2Jgarbage");
@@ -362,10 +384,12 @@ TEST_P(TerminalClosed, TheProgramEndsAndWritesNothing) {
 
   s->close_terminal();
   const auto end = s->wait_exit(kScreenTimeout);
-  ASSERT_TRUE(end.has_value()) << "still running after the terminal went away, state " << s->process_state();
+  ASSERT_TRUE(end.has_value()) << "still running after the terminal went away, state "
+                               << s->process_state();
   if (c.forwards_hangup) {
     // The hangup ends it, unless it saw the terminal gone first.
-    EXPECT_TRUE((end->signalled && end->signal == SIGHUP) || (end->exited && end->code == 0)) << describe_end(end);
+    EXPECT_TRUE((end->signalled && end->signal == SIGHUP) || (end->exited && end->code == 0))
+        << describe_end(end);
   } else {
     EXPECT_TRUE(end->exited) << describe_end(end);
     EXPECT_EQ(end->code, 0);
@@ -397,7 +421,8 @@ TEST(TerminalClosedAtTheKeyPrompt, TheBreakEndFinishesWithoutAKey) {
     auto s = folder.start(Program::kSubedit, 25, 80, forwards);
     ASSERT_TRUE(reach_count_prompt(*s));
     s->send("12\x03");
-    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout)) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout))
+        << s->screen_text();
     ASSERT_TRUE(wait_sleeping(*s));
     s->close_terminal();
     const auto end = s->wait_exit(kScreenTimeout);

@@ -27,14 +27,18 @@ struct Folder {
 
 // The editor's folders in menu order, with the record each one shows.
 constexpr std::array<Folder, 25> kFolders = {{
-    {'A', " Folder 109E ( 109E3 )", 17}, {'B', " Folder 109G ( 109E3 )", 18}, {'C', " Folder 109K ( 109E1 )", 19},
-    {'D', " Folder 110C ( 110C1 )", 20}, {'E', " Folder 110G ( 110C2 )", 21}, {'F', " Folder 190A ( 109E4 )", 23},
-    {'G', " Folder 190D ( 109E1 )", 24}, {'H', " Folder B26A ( AMIOT )", 9},  {'I', " Folder H111 ( HE111 )", 29},
-    {'J', " Folder HURR ( MS406 )", 10}, {'K', " Folder J88A ( DO-17 )", 26}, {'L', " Folder JU87 ( JU-87 )", 28},
-    {'M', " Folder M410 ( JU88A )", 22}, {'N', " Folder MOSQ ( BLENH )", 16}, {'O', " Folder P38H ( POTEZ )", 1},
-    {'P', " Folder P38J ( FOKG1 )", 2},  {'Q', " Folder P47C ( 109E3 )", 3},  {'R', " Folder P47D (HURR-Br)", 4},
-    {'S', " Folder P51B ( BATTL )", 5},  {'T', " Folder P51D ( FOKD12)", 6},  {'U', " Folder SP09 (GLAD-Bg)", 12},
-    {'V', " Folder SP14 (HURR-Bg)", 13}, {'W', " Folder SP2A ( D-520 )", 11}, {'X', " Folder TEMP ( MB152 )", 15},
+    {'A', " Folder 109E ( 109E3 )", 17}, {'B', " Folder 109G ( 109E3 )", 18},
+    {'C', " Folder 109K ( 109E1 )", 19}, {'D', " Folder 110C ( 110C1 )", 20},
+    {'E', " Folder 110G ( 110C2 )", 21}, {'F', " Folder 190A ( 109E4 )", 23},
+    {'G', " Folder 190D ( 109E1 )", 24}, {'H', " Folder B26A ( AMIOT )", 9},
+    {'I', " Folder H111 ( HE111 )", 29}, {'J', " Folder HURR ( MS406 )", 10},
+    {'K', " Folder J88A ( DO-17 )", 26}, {'L', " Folder JU87 ( JU-87 )", 28},
+    {'M', " Folder M410 ( JU88A )", 22}, {'N', " Folder MOSQ ( BLENH )", 16},
+    {'O', " Folder P38H ( POTEZ )", 1},  {'P', " Folder P38J ( FOKG1 )", 2},
+    {'Q', " Folder P47C ( 109E3 )", 3},  {'R', " Folder P47D (HURR-Br)", 4},
+    {'S', " Folder P51B ( BATTL )", 5},  {'T', " Folder P51D ( FOKD12)", 6},
+    {'U', " Folder SP09 (GLAD-Bg)", 12}, {'V', " Folder SP14 (HURR-Bg)", 13},
+    {'W', " Folder SP2A ( D-520 )", 11}, {'X', " Folder TEMP ( MB152 )", 15},
     {'Y', " Folder TYPH ( H75-A )", 14},
 }};
 
@@ -63,7 +67,8 @@ std::string count_field(int count) {
 ExpectedScreen menu_screen(const std::map<int, std::uint8_t>& counts) {
   ExpectedScreen screen;
   add_banner(screen, 1);
-  screen[4].add("  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________", 7);
+  screen[4].add("  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________",
+                7);
   screen[5];
   screen[6].add("                        Number of                                Number of", 15);
   screen[7]
@@ -104,7 +109,8 @@ ExpectedScreen menu_screen(const std::map<int, std::uint8_t>& counts) {
 ExpectedScreen dialog_screen_of_a() {
   ExpectedScreen screen;
   add_banner(screen, 1);
-  screen[4].add("  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________", 7);
+  screen[4].add("  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________",
+                7);
   for (int row : {5, 6, 7, 9, 10, 12, 14, 15, 17}) screen[row];
   std::string heading = "  SKIN FOLDER 109E (109E3)";
   heading.resize(80, ' ');
@@ -127,7 +133,9 @@ class SubeditOnTerminal : public ::testing::Test {
     dir_.write_file("Randplan.fil", make_randplan_image(counts_));
   }
 
-  std::unique_ptr<PtySession> start() { return std::make_unique<PtySession>(SUBEDIT_PATH, dir_.path()); }
+  std::unique_ptr<PtySession> start() {
+    return std::make_unique<PtySession>(SUBEDIT_PATH, dir_.path());
+  }
 
   TempDir dir_;
   std::map<int, std::uint8_t> counts_ = known_counts();
@@ -143,7 +151,8 @@ TEST_F(SubeditOnTerminal, MenuChangeOfAFolderAndQuit) {
   EXPECT_EQ(s->cell(7, 37).ch, kDownArrow);
   EXPECT_EQ(s->cell(7, 78).ch, kDownArrow);
   EXPECT_EQ(s->row_text(24).substr(76, 2), "? ");
-  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kScreenTimeout)) << "no cursor at the line entry";
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kScreenTimeout))
+      << "no cursor at the line entry";
   EXPECT_EQ(s->cursor_row(), 24);
   EXPECT_EQ(s->cursor_col(), 79);
 
@@ -151,7 +160,8 @@ TEST_F(SubeditOnTerminal, MenuChangeOfAFolderAndQuit) {
   // while the program polls for Y or N.
   s->send("a\r");
   EXPECT_EQ(wait_for_screen(*s, dialog_screen_of_a()), "") << s->screen_text();
-  EXPECT_TRUE(s->wait_until([&] { return !s->cursor_visible(); }, kScreenTimeout)) << "cursor shown at the key poll";
+  EXPECT_TRUE(s->wait_until([&] { return !s->cursor_visible(); }, kScreenTimeout))
+      << "cursor shown at the key poll";
   EXPECT_EQ(blank_row_differences(*s, 18, 25), "");
 
   // Y: two empty rows, then the count prompt on row 20 with the cursor
@@ -203,7 +213,8 @@ TEST_F(SubeditOnTerminal, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
   ASSERT_TRUE(s->wait_for_text(20, "? 12", kScreenTimeout)) << s->screen_text();
   s->send("\x03");
 
-  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout)) << s->screen_text();
+  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout))
+      << s->screen_text();
   EXPECT_EQ(s->row_text_trimmed(20), std::string(kPrompt) + "? 12*Break*");
   EXPECT_EQ(s->row_text_trimmed(21), "Hit any key to return to system");
   const auto end = answer_key_prompt(*s, "x");
@@ -222,20 +233,23 @@ TEST_F(SubeditOnTerminal, EscClearsTheTypedLine) {
   ASSERT_EQ(wait_for_screen(*s, menu_screen(counts_), false), "") << s->screen_text();
   const std::string row24 = s->row_text_trimmed(24);
   s->send("ab");
-  ASSERT_TRUE(s->wait_until([&] { return s->row_text_trimmed(24) == row24 + " ab"; }, kScreenTimeout))
+  ASSERT_TRUE(
+      s->wait_until([&] { return s->row_text_trimmed(24) == row24 + " ab"; }, kScreenTimeout))
       << s->screen_text();
   EXPECT_EQ(s->cursor_col(), 80);  // the row is full: the mark stands in column 80
 
   // A lone Esc, told apart from the start of a key sequence by its pause.
   s->send("\x1b");
-  ASSERT_TRUE(s->wait_until([&] { return s->row_text_trimmed(24) == row24; }, kScreenTimeout)) << s->screen_text();
+  ASSERT_TRUE(s->wait_until([&] { return s->row_text_trimmed(24) == row24; }, kScreenTimeout))
+      << s->screen_text();
   EXPECT_EQ(s->cursor_col(), 79);
 
   // What is typed next is the whole line: "c" opens folder 109K (its long
   // list of numbers has scrolled the heading up by then).
   s->send("c\r");
-  ASSERT_TRUE(s->wait_until([&] { return s->screen_text().find("  SKIN FOLDER 109K (109E1)") != std::string::npos; },
-                            kScreenTimeout))
+  ASSERT_TRUE(s->wait_until(
+      [&] { return s->screen_text().find("  SKIN FOLDER 109K (109E1)") != std::string::npos; },
+      kScreenTimeout))
       << s->screen_text();
   ASSERT_TRUE(s->wait_for_text(22, "Do you really want", kScreenTimeout)) << s->screen_text();
   s->send("n");

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/terminal_port.h"
 #include "memory_terminal.h"
+#include "platform/terminal_port.h"
 
 namespace flows {
 
@@ -17,7 +17,8 @@ class ChangingTerminal final : public addon::TerminalPort {
  public:
   // The chunks are typed one by one; when the chunk `trigger` is read, the
   // action runs before the program sees it.
-  ChangingTerminal(std::initializer_list<std::string_view> chunks, std::string trigger, std::function<void()> action)
+  ChangingTerminal(std::initializer_list<std::string_view> chunks, std::string trigger,
+                   std::function<void()> action)
       : trigger_(std::move(trigger)), action_(std::move(action)) {
     for (std::string_view chunk : chunks) inner_.type(chunk);
   }

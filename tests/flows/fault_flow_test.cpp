@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "screen/ansi_sequences.h"
-#include "platform/posix/errno_errors.h"
-#include "files/file_system_calls.h"
-#include "platform/posix/posix_file_calls.h"
-#include "files/file_table.h"
-#include "ends/program_end.h"
 #include "data_files.h"
+#include "ends/program_end.h"
+#include "files/file_system_calls.h"
+#include "files/file_table.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
 #include "memory_terminal.h"
+#include "platform/posix/errno_errors.h"
+#include "platform/posix/posix_file_calls.h"
+#include "screen/ansi_sequences.h"
 #include "subedit.h"
 #include "temp_dir.h"
 
@@ -44,9 +44,9 @@ using flows::Bytes;
 // The texts of the error numbers that file failures end with.
 const std::map<int, std::string>& report_messages() {
   static const std::map<int, std::string> messages = {
-      {25, "Device fault"},       {57, "Device I/O error"},       {61, "Disk full"},
-      {67, "Too many files"},     {68, "Device unavailable"},     {70, "Permission denied"},
-      {71, "Disk not ready"},     {72, "Disk-media error"},       {75, "Path/File access error"},
+      {25, "Device fault"},   {57, "Device I/O error"},   {61, "Disk full"},
+      {67, "Too many files"}, {68, "Device unavailable"}, {70, "Permission denied"},
+      {71, "Disk not ready"}, {72, "Disk-media error"},   {75, "Path/File access error"},
       {76, "Path not found"},
   };
   return messages;
@@ -89,7 +89,9 @@ class FaultInjector {
 
   PosixCalls calls() {
     PosixCalls calls = addon::posix_system_calls();
-    calls.open = [this](const char* path, int flags, mode_t mode) { return open(path, flags, mode); };
+    calls.open = [this](const char* path, int flags, mode_t mode) {
+      return open(path, flags, mode);
+    };
     calls.pread = [this](int fd, void* buffer, std::size_t count, off_t offset) -> ssize_t {
       if (!is_target(fd)) return ::pread(fd, buffer, count, offset);
       if (fault_.call == Call::kRead && reads_ >= fault_.skip) return fail();
@@ -128,7 +130,8 @@ class FaultInjector {
   int open(const char* path, int flags, mode_t mode) {
     if (lower(base_name(path)) != fault_.file) return ::open(path, flags, mode);
     const bool create = (flags & O_CREAT) != 0;
-    if (fault_.call == (create ? Call::kCreate : Call::kOpen) && opens_ >= fault_.skip) return fail();
+    if (fault_.call == (create ? Call::kCreate : Call::kOpen) && opens_ >= fault_.skip)
+      return fail();
     const int fd = ::open(path, flags, mode);
     if (fd >= 0) {
       fds_.insert(fd);
@@ -182,8 +185,10 @@ struct Kind {
 };
 
 // Copies the first `stored` bytes of group to the 1-based position.
-void apply_write(Bytes& file, std::size_t position, const Bytes& group, int stored, std::size_t short_length) {
-  const std::size_t count = stored == kShortLength ? short_length : static_cast<std::size_t>(stored);
+void apply_write(Bytes& file, std::size_t position, const Bytes& group, int stored,
+                 std::size_t short_length) {
+  const std::size_t count =
+      stored == kShortLength ? short_length : static_cast<std::size_t>(stored);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t index = position - 1 + i;
     if (file.size() <= index) file.resize(index + 1, 0);
@@ -194,7 +199,8 @@ void apply_write(Bytes& file, std::size_t position, const Bytes& group, int stor
 // The names in the current folder.
 std::set<std::string> folder_names(const TempDir& dir) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -205,8 +211,9 @@ struct Seen {
 
 // Runs the program with the fault in place and checks everything but the
 // files: the end, the report row and the key prompt below it, the terminal.
-Seen run_with_fault(addon::ProgramBody body, const char* module, const std::vector<std::string>& keys,
-                    const Fault& fault, const ErrnoErrors& row, std::size_t short_length) {
+Seen run_with_fault(addon::ProgramBody body, const char* module,
+                    const std::vector<std::string>& keys, const Fault& fault,
+                    const ErrnoErrors& row, std::size_t short_length) {
   FaultInjector injector(fault, row.errno_value, short_length);
   MemoryTerminal terminal;
   for (const std::string& chunk : keys) terminal.type(chunk);
@@ -243,7 +250,8 @@ Seen run_with_fault(addon::ProgramBody body, const char* module, const std::vect
   EXPECT_GT(report_row, 0) << "no report row \"" << prefix << "XXXX:XXXX\"";
   if (report_row > 0 && report_row + 2 <= addon::kScreenRows) {
     EXPECT_EQ(flows::trimmed_row(seen.outcome.screen, report_row + 1), "");
-    EXPECT_EQ(flows::trimmed_row(seen.outcome.screen, report_row + 2), "Hit any key to return to system");
+    EXPECT_EQ(flows::trimmed_row(seen.outcome.screen, report_row + 2),
+              "Hit any key to return to system");
   } else {
     ADD_FAILURE() << "report on row " << report_row << " leaves no room for the key prompt";
   }
@@ -263,13 +271,15 @@ Seen run_with_fault(addon::ProgramBody body, const char* module, const std::vect
 
 // The same failing step gives the same address for every errno, and two
 // different steps never share one.
-void expect_one_address_per_step(const std::map<std::string, std::set<std::string>>& addresses_by_site) {
+void expect_one_address_per_step(
+    const std::map<std::string, std::set<std::string>>& addresses_by_site) {
   std::map<std::string, std::string> site_of_address;
   for (const auto& [site, addresses] : addresses_by_site) {
     EXPECT_EQ(addresses.size(), 1U) << site;
     for (const std::string& address : addresses) {
       const auto [it, fresh] = site_of_address.emplace(address, site);
-      EXPECT_TRUE(fresh) << "steps \"" << site << "\" and \"" << it->second << "\" both report " << address;
+      EXPECT_TRUE(fresh) << "steps \"" << site << "\" and \"" << it->second << "\" both report "
+                         << address;
     }
   }
 }
@@ -283,20 +293,49 @@ TEST(FaultsThroughTheEditor, EveryErrnoAtEveryFileCall) {
   const std::vector<std::string> keys = {"a\r", "y", "7\r", "k"};
 
   const std::vector<Kind> kinds = {
-      {"open of Randplan.fil for the counts", "count open", {"randplan.fil", Call::kOpen, 0}, false, 0, 0},
-      {"create of a missing Randplan.fil", "count open", {"randplan.fil", Call::kCreate, 0}, true, 0, 0},
+      {"open of Randplan.fil for the counts",
+       "count open",
+       {"randplan.fil", Call::kOpen, 0},
+       false,
+       0,
+       0},
+      {"create of a missing Randplan.fil",
+       "count open",
+       {"randplan.fil", Call::kCreate, 0},
+       true,
+       0,
+       0},
       {"read of a count", "count read", {"randplan.fil", Call::kRead, 0}, false, 0, 0},
       {"read of the last count", "count read", {"randplan.fil", Call::kRead, 29}, false, 0, 0},
       {"open of TPN.fil for the group", "table open", {"tpn.fil", Call::kOpen, 0}, false, 0, 0},
       {"create of a missing TPN.fil", "table open", {"tpn.fil", Call::kCreate, 0}, true, 0, 0},
       {"read of the group", "table read", {"tpn.fil", Call::kRead, 0}, false, 0, 0},
-      {"open of Randplan.fil for the write", "plan open", {"randplan.fil", Call::kOpen, 30}, false, 0, 0},
+      {"open of Randplan.fil for the write",
+       "plan open",
+       {"randplan.fil", Call::kOpen, 30},
+       false,
+       0,
+       0},
       {"first write", "first write", {"randplan.fil", Call::kWrite, 0}, false, 0, 0},
       {"second write", "second write", {"randplan.fil", Call::kWrite, 1}, false, 4, 0},
-      {"first write stops part-way", "first write", {"randplan.fil", Call::kShortWrite, 0}, false, kShortLength, 0},
-      {"second write stops part-way", "second write", {"randplan.fil", Call::kShortWrite, 1}, false, 4,
+      {"first write stops part-way",
+       "first write",
+       {"randplan.fil", Call::kShortWrite, 0},
+       false,
+       kShortLength,
+       0},
+      {"second write stops part-way",
+       "second write",
+       {"randplan.fil", Call::kShortWrite, 1},
+       false,
+       4,
        kShortLength},
-      {"close after the writes", "close after the writes", {"randplan.fil", Call::kClose, 30}, false, 4, 4},
+      {"close after the writes",
+       "close after the writes",
+       {"randplan.fil", Call::kClose, 30},
+       false,
+       4,
+       4},
   };
 
   std::map<std::string, std::set<std::string>> addresses;
@@ -312,7 +351,8 @@ TEST(FaultsThroughTheEditor, EveryErrnoAtEveryFileCall) {
       if (!plan_missing) dir.write_file("Randplan.fil", plan);
       if (!table_missing) dir.write_file("TPN.fil", table);
 
-      const Seen seen = run_with_fault(subedit::run_subedit, "SUBEDIT ", keys, kind.fault, row, short_length);
+      const Seen seen =
+          run_with_fault(subedit::run_subedit, "SUBEDIT ", keys, kind.fault, row, short_length);
       if (!seen.address.empty()) addresses[kind.site].insert(seen.address);
 
       // A file that could not be created is not there; nothing else is made.
@@ -324,7 +364,8 @@ TEST(FaultsThroughTheEditor, EveryErrnoAtEveryFileCall) {
         Bytes expected = plan;
         apply_write(expected, 259, group, kind.first_write_stored, short_length);
         apply_write(expected, 260, group, kind.second_write_stored, short_length);
-        EXPECT_EQ(flows::differing_positions(expected, dir.read_file("Randplan.fil")), std::vector<std::size_t>{});
+        EXPECT_EQ(flows::differing_positions(expected, dir.read_file("Randplan.fil")),
+                  std::vector<std::size_t>{});
       }
       if (!table_missing) {
         EXPECT_EQ(dir.read_file("TPN.fil"), table);
@@ -363,11 +404,13 @@ TEST(FaultsThroughTheUtility, EveryErrnoAtEveryFileCall) {
       TempDir dir;
       if (!kind.target_missing) dir.write_file("TPN.fil", table);
 
-      const Seen seen = run_with_fault(freqgen::run_freqgen, "FREQGEN ", keys, kind.fault, row, short_length);
+      const Seen seen =
+          run_with_fault(freqgen::run_freqgen, "FREQGEN ", keys, kind.fault, row, short_length);
       if (!seen.address.empty()) addresses[kind.site].insert(seen.address);
       // No confirmation follows a failed write.
       for (int r = 1; r <= addon::kScreenRows; ++r) {
-        EXPECT_EQ(flows::row_text(seen.outcome.screen, r).find("From now"), std::string::npos) << "row " << r;
+        EXPECT_EQ(flows::row_text(seen.outcome.screen, r).find("From now"), std::string::npos)
+            << "row " << r;
       }
 
       if (kind.target_missing) {
@@ -377,7 +420,8 @@ TEST(FaultsThroughTheUtility, EveryErrnoAtEveryFileCall) {
       EXPECT_EQ(folder_names(dir), std::set<std::string>{"TPN.fil"});
       Bytes expected = table;
       apply_write(expected, 2063, group, kind.first_write_stored, short_length);
-      EXPECT_EQ(flows::differing_positions(expected, dir.read_file("TPN.fil")), std::vector<std::size_t>{});
+      EXPECT_EQ(flows::differing_positions(expected, dir.read_file("TPN.fil")),
+                std::vector<std::size_t>{});
     }
   }
   expect_one_address_per_step(addresses);

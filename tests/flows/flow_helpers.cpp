@@ -8,8 +8,8 @@
 
 namespace flows {
 
-addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name, std::string_view keys,
-                                    bool is_terminal) {
+addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name,
+                                    std::string_view keys, bool is_terminal) {
   addon::testing::MemoryTerminal terminal(is_terminal);
   if (!keys.empty()) terminal.type(keys);
   return addon::run_program_captured(terminal, module_name, body);
@@ -45,15 +45,16 @@ std::string full_row(std::string_view text) {
   return row;
 }
 
-::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last, int fg,
-                                   bool blink) {
+::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last,
+                                   int fg, bool blink) {
   for (int col = first; col <= last; ++col) {
     const addon::CellAttr attr = screen.cell(row, col).attr;
     if (attr.fg != fg || attr.bg != 0 || attr.blink != blink) {
       return ::testing::AssertionFailure()
-             << "row " << row << " column " << col << " ('" << static_cast<char>(screen.cell(row, col).code)
-             << "') has fg " << int{attr.fg} << " bg " << int{attr.bg} << (attr.blink ? " blinking" : "")
-             << ", expected fg " << fg << " bg 0" << (blink ? " blinking" : "");
+             << "row " << row << " column " << col << " ('"
+             << static_cast<char>(screen.cell(row, col).code) << "') has fg " << int{attr.fg}
+             << " bg " << int{attr.bg} << (attr.blink ? " blinking" : "") << ", expected fg " << fg
+             << " bg 0" << (blink ? " blinking" : "");
     }
   }
   return ::testing::AssertionSuccess();

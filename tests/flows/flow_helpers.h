@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ends/program_end.h"
-#include "screen/screen_model.h"
 #include "memory_terminal.h"
+#include "screen/screen_model.h"
 
 namespace flows {
 
@@ -41,8 +41,8 @@ std::string full_row(std::string_view text);
 
 // Every cell of columns first..last of the row has this foreground (0-15),
 // background 0 and the given blink flag.
-::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last, int fg,
-                                   bool blink = false);
+::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last,
+                                   int fg, bool blink = false);
 // Every cell of the screen is a blank.
 ::testing::AssertionResult blank_screen(const addon::ScreenModel& screen);
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-using subedit::FolderEntry;
 using subedit::folder_for_line;
 using subedit::folder_table;
+using subedit::FolderEntry;
 
 TEST(FolderTable, LettersRunFromAToYAndEveryTextHasItsWidth) {
   char expected = 'A';
@@ -22,7 +22,8 @@ TEST(FolderTable, LettersRunFromAToYAndEveryTextHasItsWidth) {
     EXPECT_EQ(entry.menu_label.substr(8, 4), entry.folder_code) << entry.letter;
     const std::string_view heading = entry.dialog_heading.text();
     ASSERT_EQ(heading.size(), 80U) << entry.letter;
-    EXPECT_EQ(heading.substr(0, 16), "  SKIN FOLDER " + std::string(entry.folder_code.substr(0, 2))) << entry.letter;
+    EXPECT_EQ(heading.substr(0, 16), "  SKIN FOLDER " + std::string(entry.folder_code.substr(0, 2)))
+        << entry.letter;
     // The title ends at its closing parenthesis; only blanks follow it.
     const std::size_t close = heading.find(')');
     ASSERT_NE(close, std::string_view::npos) << entry.letter;
@@ -37,7 +38,8 @@ TEST(FolderTable, HeadingsKeepTheirOwnSpelling) {
   EXPECT_EQ(table[6].dialog_heading.text().substr(0, 26), "  SKIN FOLDER 190DE(109E1)");
   EXPECT_EQ(table[8].dialog_heading.text().substr(0, 26), "  SKIN FOLDER H111 (He111)");
   EXPECT_EQ(table[8].menu_label, " Folder H111 ( HE111 )");
-  EXPECT_EQ(table[21].dialog_heading.text().substr(0, 38), "  SKIN FOLDER SP14 (BELGIAN HURRICANE)");
+  EXPECT_EQ(table[21].dialog_heading.text().substr(0, 38),
+            "  SKIN FOLDER SP14 (BELGIAN HURRICANE)");
 }
 
 TEST(FolderTable, FoldersCoverEveryRecordButTheFiveHiddenOnes) {
@@ -66,7 +68,8 @@ TEST(FolderTable, WritePositionsAreTheCountAndTheByteAfterIt) {
   }
   // The byte the menu shows is the one the dialog writes first.
   for (const FolderEntry& entry : folder_table()) {
-    EXPECT_EQ(subedit::count_position(entry.record), subedit::first_write_position(entry)) << entry.letter;
+    EXPECT_EQ(subedit::count_position(entry.record), subedit::first_write_position(entry))
+        << entry.letter;
   }
   EXPECT_EQ(subedit::count_position(30), 467);
 }
@@ -80,8 +83,8 @@ TEST(FolderTable, ALineSelectsAFolderOnlyWhenItIsExactlyOneLetter) {
   }
   // Z quits; so does everything that is not one folder letter, including
   // the characters next to the letters in the character set.
-  for (std::string_view line : {"Z", "z", "", "AB", "aa", "1", "Q1", "A B", " a", "a ", "@", "[", "`", "{",
-                                "\x01", "\xc1"}) {
+  for (std::string_view line : {"Z", "z", "", "AB", "aa", "1", "Q1", "A B", " a", "a ", "@", "[",
+                                "`", "{", "\x01", "\xc1"}) {
     EXPECT_EQ(folder_for_line(line), nullptr) << "\"" << line << "\"";
   }
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-using freqgen::FrequencyLevel;
 using freqgen::frequency_levels;
+using freqgen::FrequencyLevel;
 using freqgen::level_by_code;
 using freqgen::level_by_key;
 
@@ -56,8 +56,9 @@ TEST(FrequencyLevels, OnlyTheTenDigitsAreKeys) {
   for (const FrequencyLevel& level : frequency_levels()) {
     EXPECT_EQ(level_by_key(std::string(1, level.key)), &level);
   }
-  for (std::string_view key : std::initializer_list<std::string_view>{"", " ", "/", ":", "a", "A", "y", "10", "01", std::string_view("\0H", 2),
-                               std::string_view("\0;", 2), "\x03", "\r"}) {
+  for (std::string_view key : std::initializer_list<std::string_view>{
+           "", " ", "/", ":", "a", "A", "y", "10", "01", std::string_view("\0H", 2),
+           std::string_view("\0;", 2), "\x03", "\r"}) {
     EXPECT_EQ(level_by_key(key), nullptr) << "\"" << key << "\"";
   }
 }
@@ -71,7 +72,8 @@ TEST(FrequencyLevels, OnlyTheTenCodesNameALevel) {
     EXPECT_EQ(level->code, code);
   }
   EXPECT_EQ(matches, 10);
-  for (int code : {1, 5, 7, 9, 79, 81, 255, -1, 256}) EXPECT_EQ(level_by_code(code), nullptr) << code;
+  for (int code : {1, 5, 7, 9, 79, 81, 255, -1, 256})
+    EXPECT_EQ(level_by_code(code), nullptr) << code;
   EXPECT_EQ(level_by_code(2)->key, '9');
   EXPECT_EQ(level_by_code(0)->key, '0');
 }

@@ -58,7 +58,7 @@ std::string random_script(std::mt19937& random, const std::vector<std::string>& 
 // The record positions at which the editor may write: p to p + 4 for the
 // 25 folders' records.
 bool editor_may_write(std::size_t position) {
-  static const int kRecords[] = {17, 18, 19, 20, 21, 23, 24, 9, 29, 10, 26, 28, 22,
+  static const int kRecords[] = {17, 18, 19, 20, 21, 23, 24, 9,  29, 10, 26, 28, 22,
                                  16, 1,  2,  3,  4,  5,  6,  12, 13, 11, 15, 14};
   for (int record : kRecords) {
     const std::size_t p = static_cast<std::size_t>(16 * (record - 1) + 3);
@@ -69,8 +69,9 @@ bool editor_may_write(std::size_t position) {
 
 TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
   const std::vector<std::string> pieces = {
-      "a\r", "H\r", "y\r", "q\r", " c \r", "y", "n", "Y", "N", "7\r", "255\r", "1.5\r", "0\r",
-      "300\r", "&HFF\r", "-3\r", "x", "\x1b", "\x1b[A", "\x08", "1", "abc\r", "\x03", "z\r", "\r"};
+      "a\r",    "H\r",   "y\r",   "q\r",   " c \r", "y",      "n",    "Y", "N",
+      "7\r",    "255\r", "1.5\r", "0\r",   "300\r", "&HFF\r", "-3\r", "x", "\x1b",
+      "\x1b[A", "\x08",  "1",     "abc\r", "\x03",  "z\r",    "\r"};
   for (int round = 0; round < 150; ++round) {
     std::mt19937 random(static_cast<std::uint32_t>(7919 * round + 1));
     TempDir dir;
@@ -80,7 +81,8 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
     dir.write_file("TPN.fil", table);
     MemoryTerminal terminal;
     terminal.type(random_script(random, pieces));
-    const addon::ProgramOutcome outcome = addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
+    const addon::ProgramOutcome outcome =
+        addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
     ASSERT_EQ(outcome.exit_status, 0);
 
     EXPECT_EQ(dir.read_file("TPN.fil"), table) << "round " << round;
@@ -110,8 +112,9 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
 }
 
 TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
-  const std::vector<std::string> pieces = {"y", "Y", "n", "a", "A", "0", "5", "9", "x", "\r",
-                                           "\x1b", "\x1b[A", "\x1bOP", "\x03", "2", "\x7f"};
+  const std::vector<std::string> pieces = {"y",      "Y",    "n", "a",   "A",    "0",
+                                           "5",      "9",    "x", "\r",  "\x1b", "\x1b[A",
+                                           "\x1bOP", "\x03", "2", "\x7f"};
   const int kCodes[] = {0, 80, 40, 20, 10, 8, 6, 4, 3, 2};
   for (int round = 0; round < 150; ++round) {
     std::mt19937 random(static_cast<std::uint32_t>(104729 * round + 3));
@@ -121,7 +124,8 @@ TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
     MemoryTerminal terminal;
     const std::string script = random_script(random, pieces);
     terminal.type(script);
-    const addon::ProgramOutcome outcome = addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
+    const addon::ProgramOutcome outcome =
+        addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
     ASSERT_EQ(outcome.exit_status, 0);
 
     const Bytes after = dir.read_file("TPN.fil");
@@ -140,7 +144,8 @@ TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
     for (int code : kCodes) {
       const auto src = static_cast<std::size_t>(code + 1);
       bool match = true;
-      for (std::size_t k = 0; k < 4; ++k) match = match && at(after, 2063 + k) == at(table, src + k);
+      for (std::size_t k = 0; k < 4; ++k)
+        match = match && at(after, 2063 + k) == at(table, src + k);
       copied = copied || match;
     }
     EXPECT_TRUE(copied) << "round " << round;

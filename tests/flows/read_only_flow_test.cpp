@@ -37,7 +37,8 @@ std::string describe(const addon::ProgramOutcome& outcome) {
   out << static_cast<int>(outcome.end.kind) << ' ' << outcome.end.error << '\n';
   for (int row = 1; row <= addon::kScreenRows; ++row) {
     const addon::CellAttr attr = outcome.screen.cell(row, 1).attr;
-    out << int{attr.fg} << (attr.blink ? "b" : "") << '|' << flows::row_text(outcome.screen, row) << '\n';
+    out << int{attr.fg} << (attr.blink ? "b" : "") << '|' << flows::row_text(outcome.screen, row)
+        << '\n';
   }
   return out.str();
 }
@@ -58,7 +59,8 @@ SeenRun parse(const std::string& text) {
 }
 
 // Runs a program with the keys typed in a child that has given up root.
-SeenRun run_as_user(addon::ProgramBody body, const char* module, const std::string& keys, bool is_terminal) {
+SeenRun run_as_user(addon::ProgramBody body, const char* module, const std::string& keys,
+                    bool is_terminal) {
   const addon::testing::ChildReport report = addon::testing::run_unprivileged([&] {
     addon::testing::MemoryTerminal terminal(is_terminal);
     terminal.type(keys);
@@ -71,16 +73,15 @@ SeenRun run_as_user(addon::ProgramBody body, const char* module, const std::stri
 
 // The folder is the child's working directory: it must let the
 // unprivileged user in, and the files must be readable by everyone.
-void open_up_for_user(const TempDir& dir) {
-  ::chmod(dir.path().c_str(), 0755);
-}
+void open_up_for_user(const TempDir& dir) { ::chmod(dir.path().c_str(), 0755); }
 
 void make_read_only(const TempDir& dir, const char* name) {
   ::chmod((dir.path() / name).c_str(), 0444);
 }
 
 int report_row(const SeenRun& seen, const std::string& module) {
-  const std::regex report("Path/File access error in module " + module + " at address [0-9A-F]{4}:[0-9A-F]{4} *");
+  const std::regex report("Path/File access error in module " + module +
+                          " at address [0-9A-F]{4}:[0-9A-F]{4} *");
   for (std::size_t i = 0; i < seen.rows.size(); ++i) {
     if (std::regex_match(seen.rows[i], report)) return static_cast<int>(i) + 1;
   }
@@ -118,7 +119,8 @@ TEST(ReadOnlyFiles, EditorShowsTheCountsAndFailsAtTheWrite) {
       // Standard input and output are the console: the key prompt follows.
       ASSERT_LE(row + 2, 25);
       EXPECT_EQ(seen.rows[static_cast<std::size_t>(row)], flows::full_row(""));
-      EXPECT_EQ(seen.rows[static_cast<std::size_t>(row + 1)], flows::full_row("Hit any key to return to system"));
+      EXPECT_EQ(seen.rows[static_cast<std::size_t>(row + 1)],
+                flows::full_row("Hit any key to return to system"));
     }
   }
   EXPECT_EQ(dir.read_file("Randplan.fil"), plan);
@@ -143,9 +145,11 @@ TEST(ReadOnlyFiles, UtilityShowsTheSettingAndFailsAtTheWriteInBlinkingYellow) {
     EXPECT_EQ(row, is_terminal ? 21 : 22) << "terminal " << is_terminal;
     ASSERT_GT(row, 2);
     EXPECT_EQ(seen.rows[static_cast<std::size_t>(row - 2)], flows::full_row(""));
-    EXPECT_EQ(seen.rows[static_cast<std::size_t>(row - 3)], flows::full_row(" Type 0-9 or type <A> to abort"));
+    EXPECT_EQ(seen.rows[static_cast<std::size_t>(row - 3)],
+              flows::full_row(" Type 0-9 or type <A> to abort"));
     if (is_terminal) {
-      EXPECT_EQ(seen.rows[static_cast<std::size_t>(row + 1)], flows::full_row("Hit any key to return to system"));
+      EXPECT_EQ(seen.rows[static_cast<std::size_t>(row + 1)],
+                flows::full_row("Hit any key to return to system"));
     }
     if (row > 0) {
       EXPECT_EQ(seen.first_cell_colours[static_cast<std::size_t>(row - 1)], "14b");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
 #include "changing_terminal.h"
+#include "files/file_table.h"
 #include "flow_helpers.h"
 #include "subedit.h"
 #include "temp_dir.h"
@@ -33,14 +33,16 @@ using flows::row_text;
 using flows::run_subedit_with;
 using flows::trimmed_row;
 
-const std::string kSubtitle = "  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________";
+const std::string kSubtitle =
+    "  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________";
 
 // A Randplan.fil of 30 records whose every byte is noise except the counts
 // (record offset 2), which are count(record).
 template <typename CountOf>
 Bytes plan_image(CountOf count, std::size_t length = 480) {
   Bytes bytes(length);
-  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + 5) & 0xFF);
+  for (std::size_t i = 0; i < length; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i * 13 + 5) & 0xFF);
   for (int record = 1; record <= 30; ++record) {
     const auto index = static_cast<std::size_t>(16 * record - 14);
     if (index < length) bytes[index] = static_cast<std::uint8_t>(count(record));
@@ -93,7 +95,8 @@ const std::vector<std::string> kDistinctMenu = {
 
 void expect_menu_rows(const addon::ScreenModel& screen, const std::vector<std::string>& rows) {
   for (int row = 1; row <= 24; ++row) {
-    EXPECT_EQ(row_text(screen, row), full_row(rows[static_cast<std::size_t>(row - 1)])) << "row " << row;
+    EXPECT_EQ(row_text(screen, row), full_row(rows[static_cast<std::size_t>(row - 1)]))
+        << "row " << row;
   }
   EXPECT_EQ(row_text(screen, 25), full_row("")) << "row 25";
 }
@@ -144,9 +147,9 @@ TEST(SubeditMenu, ColoursOfEveryPiece) {
   EXPECT_TRUE(colored(screen, 7, 62, 77, 15));
   EXPECT_TRUE(colored(screen, 7, 78, 78, 14));
   for (int row = 9; row <= 20; ++row) {
-    EXPECT_TRUE(colored(screen, row, 1, 27, 7));   // label and blanks
-    EXPECT_TRUE(colored(screen, row, 28, 30, 15)); // count
-    EXPECT_TRUE(colored(screen, row, 31, 41, 14)); // letter piece
+    EXPECT_TRUE(colored(screen, row, 1, 27, 7));    // label and blanks
+    EXPECT_TRUE(colored(screen, row, 28, 30, 15));  // count
+    EXPECT_TRUE(colored(screen, row, 31, 41, 14));  // letter piece
     EXPECT_TRUE(colored(screen, row, 42, 68, 7));
     EXPECT_TRUE(colored(screen, row, 69, 71, 15));
     EXPECT_TRUE(colored(screen, row, 72, 78, 14));
@@ -189,7 +192,8 @@ TEST(SubeditMenu, CountsZeroAndFullFitTheirFields) {
 TEST(SubeditMenu, MissingFileShowsZeroesAndIsCreatedEmpty) {
   TempDir dir;
   const ProgramOutcome outcome = run_subedit_with("");
-  for (char letter = 'A'; letter <= 'Y'; ++letter) EXPECT_EQ(menu_count(outcome.screen, letter), "  0") << letter;
+  for (char letter = 'A'; letter <= 'Y'; ++letter)
+    EXPECT_EQ(menu_count(outcome.screen, letter), "  0") << letter;
   ASSERT_TRUE(dir.exists("Randplan.fil"));
   EXPECT_TRUE(dir.read_file("Randplan.fil").empty());
   EXPECT_FALSE(dir.exists("TPN.fil"));  // only a chosen count reads the byte table
@@ -222,7 +226,8 @@ TEST(SubeditMenu, BytesOtherThanTheShownCountsChangeNothing) {
   }
   dir.write_file("Randplan.fil", changed);
   const addon::ScreenModel after = run_subedit_with("").screen;
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_text(after, row), row_text(before, row)) << "row " << row;
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(row_text(after, row), row_text(before, row)) << "row " << row;
 }
 
 TEST(SubeditDispatch, ALetterInEitherCaseOpensItsFoldersDialog) {
@@ -262,7 +267,8 @@ TEST(SubeditDispatch, ALineWithACommaIsAskedForAgain) {
 }
 
 TEST(SubeditDispatch, EveryOtherLineQuitsWithABlankScreenAndNothingWritten) {
-  for (const char* keys : {"Z\r", "z\r", "\r", "AB\r", "1\r", "Q1\r", "A B\r", "\"a \"\r", "@\r", "[\r"}) {
+  for (const char* keys :
+       {"Z\r", "z\r", "\r", "AB\r", "1\r", "Q1\r", "A B\r", "\"a \"\r", "@\r", "[\r"}) {
     TempDir dir;
     const Bytes plan = plan_image(distinct_count);
     const Bytes table = make_tpn_image();
@@ -293,7 +299,8 @@ TEST(SubeditDispatch, CtrlCWhileTypingTheLetterIsABreak) {
   TempDir dir;
   const Bytes plan = plan_image(distinct_count);
   dir.write_file("Randplan.fil", plan);
-  const ProgramOutcome outcome = flows::run_with_keys(subedit::run_subedit, "SUBEDIT ", "a\x03", false);
+  const ProgramOutcome outcome =
+      flows::run_with_keys(subedit::run_subedit, "SUBEDIT ", "a\x03", false);
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.end.kind, ProgramEnd::Kind::kBreak);
   // "*Break*" follows the typed letter; the row is full after its first
@@ -307,8 +314,10 @@ TEST(SubeditDispatch, CtrlCWhileTypingTheLetterIsABreak) {
 
 namespace {
 
-constexpr const char* kQuestion = "  Do you really want to update the number of subfolders <Y/N> ? ";
-constexpr const char* kTakenIntoAccount = "  are taken into account in the STMVAL random skin selection process";
+constexpr const char* kQuestion =
+    "  Do you really want to update the number of subfolders <Y/N> ? ";
+constexpr const char* kTakenIntoAccount =
+    "  are taken into account in the STMVAL random skin selection process";
 constexpr const char* kCountPrompt = " Type the number of subfolders (1 to 255) ? ";
 
 // Folder A's record (17) holding the given count; every other count 1.
@@ -325,14 +334,15 @@ TEST(SubeditDialog, RowsForShortCountLists) {
       {0, {"  At the moment, subfolder(s) "}},
       {3, {"  At the moment, subfolder(s)  1  2  3 "}},
       {14, {"  At the moment, subfolder(s)  1  2  3  4  5  6  7  8  9  10  11  12  13  14 "}},
-      {15, {"  At the moment, subfolder(s)  1  2  3  4  5  6  7  8  9  10  11  12  13  14 ", " 15 "}},
+      {15,
+       {"  At the moment, subfolder(s)  1  2  3  4  5  6  7  8  9  10  11  12  13  14 ", " 15 "}},
   };
   for (const Case& c : cases) {
     TempDir dir;
     dir.write_file("Randplan.fil", plan_with_a_count(c.count));
     const addon::ScreenModel screen = run_subedit_with("a\r").screen;
-    std::vector<std::string> rows = {kStarRow, kTitleRow, kStarRow, kSubtitle, "", "", "",
-                                     "  SKIN FOLDER 109E (109E3)", "", ""};
+    std::vector<std::string> rows = {
+        kStarRow, kTitleRow, kStarRow, kSubtitle, "", "", "", "  SKIN FOLDER 109E (109E3)", "", ""};
     rows.insert(rows.end(), c.list_rows.begin(), c.list_rows.end());
     for (const char* row : {"", kTakenIntoAccount, "", "", kQuestion, ""}) rows.emplace_back(row);
     rows.resize(25);
@@ -361,12 +371,15 @@ TEST(SubeditDialog, AFullCountListScrollsTheBannerAway) {
   const addon::ScreenModel screen = run_subedit_with("a\r").screen;
   EXPECT_EQ(row_text(screen, 1), full_row(""));
   EXPECT_EQ(row_text(screen, 2), full_row(""));
-  EXPECT_EQ(row_text(screen, 3),
-            full_row("  At the moment, subfolder(s)  1  2  3  4  5  6  7  8  9  10  11  12  13  14 "));
-  EXPECT_EQ(row_text(screen, 8),
-            full_row(" 95  96  97  98  99  100  101  102  103  104  105  106  107  108  109  110  111 "));
-  EXPECT_EQ(row_text(screen, 17),
-            full_row(" 240  241  242  243  244  245  246  247  248  249  250  251  252  253  254  255 "));
+  EXPECT_EQ(
+      row_text(screen, 3),
+      full_row("  At the moment, subfolder(s)  1  2  3  4  5  6  7  8  9  10  11  12  13  14 "));
+  EXPECT_EQ(
+      row_text(screen, 8),
+      full_row(" 95  96  97  98  99  100  101  102  103  104  105  106  107  108  109  110  111 "));
+  EXPECT_EQ(
+      row_text(screen, 17),
+      full_row(" 240  241  242  243  244  245  246  247  248  249  250  251  252  253  254  255 "));
   EXPECT_EQ(row_text(screen, 18), full_row(""));
   EXPECT_EQ(row_text(screen, 19), full_row(kTakenIntoAccount));
   EXPECT_EQ(row_text(screen, 22), full_row(kQuestion));
@@ -396,7 +409,8 @@ TEST(SubeditDialog, OtherKeysAtTheQuestionAreIgnored) {
   dir.write_file("Randplan.fil", plan);
   const addon::ScreenModel waiting = run_subedit_with("a\r").screen;
   const addon::ScreenModel after_keys = run_subedit_with("a\r" + ignored).screen;
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_text(after_keys, row), row_text(waiting, row)) << row;
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(row_text(after_keys, row), row_text(waiting, row)) << row;
   // A Y after them still answers the question.
   const addon::ScreenModel asked = run_subedit_with("a\r" + ignored + "y").screen;
   EXPECT_EQ(row_text(asked, 17), full_row(""));
@@ -415,9 +429,11 @@ struct WriteCase {
 
 TEST(SubeditWrite, ACountCopiesItsGroupFromTheByteTableTwice) {
   const WriteCase cases[] = {
-      {"7", 7},       {"1", 1},         {"255", 255},   {"&HFF", 255}, {"1.5", 1},     {"2.5", 3},
-      {"1.6", 2},     {"3.5", 3} /* 4.5 rounds to 4 */,       {"254.5", 255}, {"1E2", 100},  {"  12  ", 12}, {"2 5", 25},
-      {"abc\r9", 9},  {"128!", 128},    {"&O17", 15},   {"+6", 6},     {"1.49", 1},    {"254.4", 254},
+      {"7", 7},       {"1", 1},       {"255", 255},   {"&HFF", 255},
+      {"1.5", 1},     {"2.5", 3},     {"1.6", 2},     {"3.5", 3} /* 4.5 rounds to 4 */,
+      {"254.5", 255}, {"1E2", 100},   {"  12  ", 12}, {"2 5", 25},
+      {"abc\r9", 9},  {"128!", 128},  {"&O17", 15},   {"+6", 6},
+      {"1.49", 1},    {"254.4", 254},
   };
   for (const WriteCase& c : cases) {
     TempDir dir;
@@ -431,7 +447,8 @@ TEST(SubeditWrite, ACountCopiesItsGroupFromTheByteTableTwice) {
     const std::vector<std::uint8_t> window = {byte_at(table, b0 + 1), byte_at(table, b0 + 1),
                                               byte_at(table, b0 + 2), byte_at(table, b0 + 3),
                                               byte_at(table, b0 + 4)};
-    for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(byte_at(after, 259 + k), window[k]) << c.typed << " +" << k;
+    for (std::size_t k = 0; k < 5; ++k)
+      EXPECT_EQ(byte_at(after, 259 + k), window[k]) << c.typed << " +" << k;
     for (std::size_t pos : differing_positions(plan, after)) {
       EXPECT_TRUE(pos >= 259 && pos <= 263) << c.typed << ": position " << pos << " changed";
     }
@@ -472,7 +489,8 @@ TEST(SubeditWrite, ADamagedTableIsCopiedAsFound) {
 }
 
 TEST(SubeditWrite, CountsOutOfRangeWriteNothing) {
-  for (const char* typed : {"0", "256", "300", "-1", "0.5", "255.5", "", "   ", "-0.4", "1E3", "&HFFFF", "0.999"}) {
+  for (const char* typed :
+       {"0", "256", "300", "-1", "0.5", "255.5", "", "   ", "-0.4", "1E3", "&HFFFF", "0.999"}) {
     TempDir dir;
     const Bytes plan = plan_image(small_count);
     dir.write_file("Randplan.fil", plan);
@@ -491,7 +509,8 @@ TEST(SubeditWrite, AMissingByteTableWritesZeroes) {
   const ProgramOutcome outcome = run_subedit_with("a\ry7\r");
   const Bytes after = dir.read_file("Randplan.fil");
   EXPECT_EQ(Bytes(after.begin() + 258, after.begin() + 263), (Bytes{0, 0, 0, 0, 0}));
-  for (std::size_t pos : differing_positions(plan, after)) EXPECT_TRUE(pos >= 259 && pos <= 263) << pos;
+  for (std::size_t pos : differing_positions(plan, after))
+    EXPECT_TRUE(pos >= 259 && pos <= 263) << pos;
   EXPECT_EQ(menu_count(outcome.screen, 'A'), "  0");
   ASSERT_TRUE(dir.exists("TPN.fil"));
   EXPECT_TRUE(dir.read_file("TPN.fil").empty());
@@ -518,18 +537,21 @@ TEST(SubeditWrite, EachFolderWritesItsOwnRecord) {
     const Bytes table = make_tpn_image();
     dir.write_file("Randplan.fil", plan);
     dir.write_file("TPN.fil", table);
-    const ProgramOutcome outcome = run_subedit_with(std::string(1, letter) + "\ry" + std::to_string(value) + "\r");
+    const ProgramOutcome outcome =
+        run_subedit_with(std::string(1, letter) + "\ry" + std::to_string(value) + "\r");
     const Bytes after = dir.read_file("Randplan.fil");
     const auto p = static_cast<std::size_t>(positions[index]);
     const auto v = static_cast<std::uint8_t>(value);
-    EXPECT_EQ(Bytes(after.begin() + static_cast<long>(p) - 1, after.begin() + static_cast<long>(p) + 4),
-              (Bytes{v, v, static_cast<std::uint8_t>(v + 1), static_cast<std::uint8_t>(v + 2),
-                     static_cast<std::uint8_t>(v + 3)}))
+    EXPECT_EQ(
+        Bytes(after.begin() + static_cast<long>(p) - 1, after.begin() + static_cast<long>(p) + 4),
+        (Bytes{v, v, static_cast<std::uint8_t>(v + 1), static_cast<std::uint8_t>(v + 2),
+               static_cast<std::uint8_t>(v + 3)}))
         << letter;
     for (std::size_t pos : differing_positions(plan, after)) {
       EXPECT_TRUE(pos >= p && pos <= p + 4) << letter << ": position " << pos << " changed";
     }
-    EXPECT_EQ(menu_count(outcome.screen, static_cast<char>('A' + index)), std::to_string(value)) << letter;
+    EXPECT_EQ(menu_count(outcome.screen, static_cast<char>('A' + index)), std::to_string(value))
+        << letter;
   }
 }
 
@@ -559,8 +581,10 @@ TEST(SubeditPass, ANewPassShowsChangesMadeByOthers) {
   // While the dialog of A waits, another program sets B's count to 77.
   Bytes changed = plan;
   changed[274] = 77;
-  flows::ChangingTerminal terminal({"a\r", "n"}, "n", [&] { dir.write_file("Randplan.fil", changed); });
-  const ProgramOutcome outcome = addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
+  flows::ChangingTerminal terminal({"a\r", "n"}, "n",
+                                   [&] { dir.write_file("Randplan.fil", changed); });
+  const ProgramOutcome outcome =
+      addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
   ASSERT_TRUE(terminal.triggered());
   EXPECT_TRUE(shows_menu(outcome.screen));
   EXPECT_EQ(menu_count(outcome.screen, 'B'), " 77");

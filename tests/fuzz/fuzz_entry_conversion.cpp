@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const addon::NumberEntry number = addon::convert_number_entry(typed);
   if (number.fault == addon::EntryFault::kNone && !std::isfinite(number.value)) std::abort();
   const addon::TextEntry text = addon::convert_text_entry(typed);
-  if (text.fault == addon::EntryFault::kOverflow || text.fault == addon::EntryFault::kTypeMismatch) std::abort();
+  if (text.fault == addon::EntryFault::kOverflow || text.fault == addon::EntryFault::kTypeMismatch)
+    std::abort();
   if (text.value.size() > typed.size()) std::abort();
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "keys/key.h"
 #include "entry/line_editor.h"
+#include "keys/key.h"
 #include "screen/screen_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addon::LineEditor editor(screen);
   for (std::size_t i = 2; i + 1 < size; i += 2) {
     // Even bytes choose between a character key and an extended key.
-    const addon::Key key = (data[i] & 1) != 0 ? addon::Key::extended(data[i + 1])
-                                             : addon::Key::character(data[i + 1]);
+    const addon::Key key =
+        (data[i] & 1) != 0 ? addon::Key::extended(data[i + 1]) : addon::Key::character(data[i + 1]);
     if (key.code == 3 || key.code == 13) continue;  // these end the entry
     editor.feed(key);
     (void)editor.take_beep();

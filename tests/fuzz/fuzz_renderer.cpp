@@ -19,8 +19,12 @@ void check_terminal_bytes(std::string_view out) {
       // A CSI sequence: parameters and intermediates, then a final byte.
       if (i + 1 >= out.size() || out[i + 1] != '[') std::abort();
       i += 2;
-      while (i < out.size() && static_cast<unsigned char>(out[i]) >= 0x20 && static_cast<unsigned char>(out[i]) <= 0x3f) ++i;
-      if (i >= out.size() || static_cast<unsigned char>(out[i]) < 0x40 || static_cast<unsigned char>(out[i]) > 0x7e) std::abort();
+      while (i < out.size() && static_cast<unsigned char>(out[i]) >= 0x20 &&
+             static_cast<unsigned char>(out[i]) <= 0x3f)
+        ++i;
+      if (i >= out.size() || static_cast<unsigned char>(out[i]) < 0x40 ||
+          static_cast<unsigned char>(out[i]) > 0x7e)
+        std::abort();
     } else if (c < 0x20 && c != '\r' && c != '\n' && c != '\a') {
       std::abort();
     } else if (c == 0x7f) {
@@ -49,15 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   for (std::size_t i = 3; i < size; ++i) {
     const std::uint8_t b = data[i];
-    if (b == 0xff) screen.line_end();
-    else if (b == 0xfe) screen.clear();
-    else if (b == 0xfd && i + 1 < size) screen.set_current_attr(addon::CellAttr{static_cast<std::uint8_t>(data[++i] % 16), static_cast<std::uint8_t>(data[i] % 8), (data[i] & 0x80) != 0});
-    else if (b == 0xfc) out += renderer.present(addon::CursorMark{(i & 1) != 0, (i & 2) != 0, 1 + static_cast<int>(i % 24), 1 + static_cast<int>(i % 80)}, window);
-    else if (b == 0xfb) renderer.invalidate();
-    else screen.put_char(b);
+    if (b == 0xff)
+      screen.line_end();
+    else if (b == 0xfe)
+      screen.clear();
+    else if (b == 0xfd && i + 1 < size)
+      screen.set_current_attr(addon::CellAttr{static_cast<std::uint8_t>(data[++i] % 16),
+                                              static_cast<std::uint8_t>(data[i] % 8),
+                                              (data[i] & 0x80) != 0});
+    else if (b == 0xfc)
+      out += renderer.present(
+          addon::CursorMark{(i & 1) != 0, (i & 2) != 0, 1 + static_cast<int>(i % 24),
+                            1 + static_cast<int>(i % 80)},
+          window);
+    else if (b == 0xfb)
+      renderer.invalidate();
+    else
+      screen.put_char(b);
   }
   out += renderer.present(addon::CursorMark{}, window);
   if (terminal) out += renderer.restore_bytes();
-  if (terminal) check_terminal_bytes(out); else check_plain_bytes(out);
+  if (terminal)
+    check_terminal_bytes(out);
+  else
+    check_plain_bytes(out);
   return 0;
 }

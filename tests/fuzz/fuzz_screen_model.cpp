@@ -20,8 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: screen.print_item(text); break;
       case 1: screen.write_chars(text); break;
       case 2: screen.line_end(); break;
-      case 3: screen.set_current_attr(addon::CellAttr{static_cast<std::uint8_t>(op % 16), static_cast<std::uint8_t>(len % 8), (op & 0x40) != 0}); break;
-      case 4: if (op > 250) screen.clear(); break;
+      case 3:
+        screen.set_current_attr(addon::CellAttr{static_cast<std::uint8_t>(op % 16),
+                                                static_cast<std::uint8_t>(len % 8),
+                                                (op & 0x40) != 0});
+        break;
+      case 4:
+        if (op > 250) screen.clear();
+        break;
       default: screen.put_char(op); break;
     }
     if (screen.cursor_row() < 1 || screen.cursor_row() > addon::kTextRows) std::abort();

@@ -16,7 +16,8 @@ class MemoryTerminal final : public TerminalPort {
  public:
   // is_terminal: what both standard input and output claim to be.
   explicit MemoryTerminal(bool is_terminal = true) : in_tty_(is_terminal), out_tty_(is_terminal) {}
-  MemoryTerminal(bool input_is_tty, bool output_is_tty) : in_tty_(input_is_tty), out_tty_(output_is_tty) {}
+  MemoryTerminal(bool input_is_tty, bool output_is_tty)
+      : in_tty_(input_is_tty), out_tty_(output_is_tty) {}
 
   // Bytes the keyboard will deliver; each call is one chunk, handed out by
   // one read at most, so a test can split an escape sequence across reads.
@@ -30,19 +31,32 @@ class MemoryTerminal final : public TerminalPort {
   bool in_raw_mode() const { return raw_; }
   int discards() const { return discards_; }
   std::int64_t clock_ms() const { return clock_; }
-  void set_window_size(WindowSize size) { size_ = size; repaint_ = true; }
+  void set_window_size(WindowSize size) {
+    size_ = size;
+    repaint_ = true;
+  }
   const std::string& restore_bytes() const { return restore_bytes_; }
 
   bool input_is_terminal() const override { return in_tty_; }
   bool output_is_terminal() const override { return out_tty_; }
-  void enter_raw_mode() override { raw_ = true; ++raw_entries_; }
+  void enter_raw_mode() override {
+    raw_ = true;
+    ++raw_entries_;
+  }
   void restore_mode() override { raw_ = false; }
   long read_input(char* buffer, std::size_t size) override;
   bool wait_input(int timeout_ms) override;
   void discard_input() override { ++discards_; }
-  void write_output(std::string_view bytes) override { output_.append(bytes); ++writes_; }
+  void write_output(std::string_view bytes) override {
+    output_.append(bytes);
+    ++writes_;
+  }
   WindowSize window_size() override { return size_; }
-  bool take_repaint_request() override { bool r = repaint_; repaint_ = false; return r; }
+  bool take_repaint_request() override {
+    bool r = repaint_;
+    repaint_ = false;
+    return r;
+  }
   std::int64_t now_ms() override { return clock_; }
   void pause_ms(int ms) override { clock_ += ms; }
   void set_restore_bytes(std::string_view bytes) override { restore_bytes_ = bytes; }

@@ -34,7 +34,8 @@ std::string read_all(int fd) {
 }
 
 bool drop_privileges(std::string& why) {
-  if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivilegedUser) != 0) {
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+      ::setuid(kUnprivilegedUser) != 0) {
     why = std::string("cannot become an unprivileged user: ") + std::strerror(errno);
     return false;
   }

@@ -17,7 +17,7 @@ inline constexpr gid_t kUnprivilegedGroup = 65534;
 struct ChildReport {
   bool exited = false;  // the child ended through exit, not a signal
   int exit_status = -1;
-  std::string text;     // what the body returned, or why it did not run
+  std::string text;  // what the body returned, or why it did not run
 };
 
 // Exit statuses of the child.

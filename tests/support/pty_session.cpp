@@ -64,7 +64,8 @@ void reset_signals_for_exec() {
 
 // The job: its own process group, started only once the shell has made
 // that group the terminal's foreground.
-[[noreturn]] void run_job(int slave_fd, int go_fd, const char* dir, char* const* argv, char* const* envp) {
+[[noreturn]] void run_job(int slave_fd, int go_fd, const char* dir, char* const* argv,
+                          char* const* envp) {
   ::setpgid(0, 0);
   char go = 0;
   while (::read(go_fd, &go, 1) < 0 && errno == EINTR) {
@@ -85,8 +86,8 @@ void reset_signals_for_exec() {
 
 // The stand-in shell: leads the session, starts the job in the foreground
 // and reports its pid, its stops, continues and its end.
-[[noreturn]] void run_shell(int slave_fd, int report_fd, bool forwards_hangup, const char* dir, char* const* argv,
-                            char* const* envp) {
+[[noreturn]] void run_shell(int slave_fd, int report_fd, bool forwards_hangup, const char* dir,
+                            char* const* argv, char* const* envp) {
   ::setsid();
   ::ioctl(slave_fd, TIOCSCTTY, 0);
   ::signal(SIGTTOU, SIG_IGN);
@@ -173,7 +174,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>& overri
 void discard_answer(const char*, size_t, void*) {}
 
 int remaining_ms(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
 }
 
@@ -207,7 +209,8 @@ int ansi_index_of_pc_colour(int pc_colour) {
 }
 
 bool same_terminal_settings(const struct termios& a, const struct termios& b) {
-  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
+      a.c_lflag != b.c_lflag) {
     return false;
   }
   if (cfgetispeed(&a) != cfgetispeed(&b) || cfgetospeed(&a) != cfgetospeed(&b)) return false;
@@ -216,8 +219,8 @@ bool same_terminal_settings(const struct termios& a, const struct termios& b) {
 
 std::string describe_terminal_settings(const struct termios& t) {
   std::ostringstream out;
-  out << std::hex << "iflag=0x" << t.c_iflag << " oflag=0x" << t.c_oflag << " cflag=0x" << t.c_cflag << " lflag=0x"
-      << t.c_lflag << " cc=";
+  out << std::hex << "iflag=0x" << t.c_iflag << " oflag=0x" << t.c_oflag << " cflag=0x" << t.c_cflag
+      << " lflag=0x" << t.c_lflag << " cc=";
   for (const cc_t c : t.c_cc) out << static_cast<unsigned>(c) << ',';
   return out.str();
 }
@@ -263,7 +266,8 @@ void PtySession::start(const Options& options) {
     ::close(master_fd_);
     ::close(report[0]);
     ::fcntl(report[1], F_SETFD, FD_CLOEXEC);
-    run_shell(slave_fd, report[1], options.shell_forwards_hangup, dir.c_str(), argv.data(), envp.data());
+    run_shell(slave_fd, report[1], options.shell_forwards_hangup, dir.c_str(), argv.data(),
+              envp.data());
   }
   ::close(slave_fd);
   ::close(report[1]);
@@ -278,7 +282,8 @@ void PtySession::start(const Options& options) {
   vterm_screen_set_callbacks(screen_, PtySessionCallbacks::table(), this);
   vterm_screen_reset(screen_, 1);
 
-  if (!wait_until([this] { return program_pid_ > 0 || end_.has_value(); }, std::chrono::seconds(10)) ||
+  if (!wait_until([this] { return program_pid_ > 0 || end_.has_value(); },
+                  std::chrono::seconds(10)) ||
       program_pid_ <= 0) {
     throw std::runtime_error("the program did not start");
   }
@@ -371,9 +376,12 @@ bool PtySession::read_master(int timeout_ms) {
   return true;
 }
 
-void PtySession::pump(std::chrono::milliseconds timeout) { read_master(static_cast<int>(timeout.count())); }
+void PtySession::pump(std::chrono::milliseconds timeout) {
+  read_master(static_cast<int>(timeout.count()));
+}
 
-bool PtySession::wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+bool PtySession::wait_until(const std::function<bool()>& predicate,
+                            std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   read_master(0);
   for (;;) {
@@ -413,8 +421,10 @@ ScreenCell PtySession::cell(int row, int col) const {
   VTermScreenCell c{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
   result.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
-  if (VTERM_COLOR_IS_INDEXED(&c.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg)) result.fg = c.fg.indexed.idx;
-  if (VTERM_COLOR_IS_INDEXED(&c.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) result.bg = c.bg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&c.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg))
+    result.fg = c.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&c.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&c.bg))
+    result.bg = c.bg.indexed.idx;
   result.blink = c.attrs.blink != 0;
   result.bold = c.attrs.bold != 0;
   return result;

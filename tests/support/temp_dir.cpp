@@ -27,7 +27,8 @@ TempDir::~TempDir() {
 
 void TempDir::write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write test file " + name);
 }
 
@@ -37,13 +38,16 @@ std::vector<std::uint8_t> TempDir::read_file(const std::string& name) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempDir::exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
 
 std::vector<std::uint8_t> make_tpn_image(std::size_t length, std::uint8_t frequency_code) {
   std::vector<std::uint8_t> bytes(length);
   for (std::size_t i = 0; i < length; ++i) {
     // The byte table, then a pattern that is easy to tell apart from it.
-    bytes[i] = i < 256 ? static_cast<std::uint8_t>(i) : static_cast<std::uint8_t>((i * 7 + 3) & 0xFF);
+    bytes[i] =
+        i < 256 ? static_cast<std::uint8_t>(i) : static_cast<std::uint8_t>((i * 7 + 3) & 0xFF);
   }
   if (length >= 2063) bytes[2062] = frequency_code;
   return bytes;

@@ -29,6 +29,7 @@ class TempDir {
 
 // A TPN.fil image: the intact byte table 0..255 followed by filler bytes up
 // to `length`, with the given frequency code at position 2063.
-std::vector<std::uint8_t> make_tpn_image(std::size_t length = 4096, std::uint8_t frequency_code = 80);
+std::vector<std::uint8_t> make_tpn_image(std::size_t length = 4096,
+                                         std::uint8_t frequency_code = 80);
 
 }  // namespace addon::testing

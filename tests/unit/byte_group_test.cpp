@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "failure_capture.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"
 #include "files/file_table.h"
 #include "files/message_table.h"
-#include "failure_capture.h"
 #include "temp_dir.h"
 
 namespace addon {
@@ -20,7 +20,9 @@ using testing::TempDir;
 class ByteGroupTest : public ::testing::Test {
  protected:
   void SetUp() override { close_all(); }
-  void TearDown() override { raised_error([] { close_all(); }); }
+  void TearDown() override {
+    raised_error([] { close_all(); });
+  }
   TempDir dir_;
 };
 
@@ -67,8 +69,8 @@ TEST_F(ByteGroupTest, WritingAGroupChangesExactlyFourBytes) {
   write_byte_group(1, 3, ByteGroup{{1, 2, 3, 4}});
   close_all();
   EXPECT_EQ(dir_.read_file("Randplan.fil"),
-            (std::vector<std::uint8_t>{0xAA, 0xAA, 1, 2, 3, 4, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
-                                       0xAA, 0xAA}));
+            (std::vector<std::uint8_t>{0xAA, 0xAA, 1, 2, 3, 4, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
+                                       0xAA, 0xAA, 0xAA, 0xAA}));
 }
 
 TEST_F(ByteGroupTest, WritingBackTheGroupJustReadLeavesTheFileUnchanged) {
@@ -107,7 +109,8 @@ TEST_F(ByteGroupTest, TheTableGroupForAValueStartsAtPositionValuePlusOne) {
   EXPECT_EQ(fetch_table_group(2, 200), (ByteGroup{{200, 201, 202, 203}}));
   EXPECT_EQ(fetch_table_group(2, 253), (ByteGroup{{253, 254, 255, 0xD1}}));
   EXPECT_EQ(fetch_table_group(2, 255), (ByteGroup{{255, 0xD1, 0xD2, 0xD3}}));
-  for (int value = 0; value <= 255; ++value) ASSERT_EQ(group_value(fetch_table_group(2, value)), value);
+  for (int value = 0; value <= 255; ++value)
+    ASSERT_EQ(group_value(fetch_table_group(2, value)), value);
 }
 
 TEST_F(ByteGroupTest, ADamagedTableIsCopiedAsItIs) {
@@ -140,7 +143,8 @@ TEST_F(ByteGroupTest, TheFrequencyCodeIsRewrittenWithTheGroupFetchedForIt) {
     write_byte_group(1, kFrequencyCodePosition, fetch_table_group(1, code));
     EXPECT_EQ(read_byte_value(1, kFrequencyCodePosition), code);
     close_all();
-    for (int i = 0; i < 4; ++i) image[static_cast<std::size_t>(2062 + i)] = static_cast<std::uint8_t>(code + i);
+    for (int i = 0; i < 4; ++i)
+      image[static_cast<std::size_t>(2062 + i)] = static_cast<std::uint8_t>(code + i);
     ASSERT_EQ(dir_.read_file("TPN.FIL"), image) << "code " << code;
   }
 }

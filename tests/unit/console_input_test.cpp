@@ -25,8 +25,8 @@ ProgramOutcome run_typed(MemoryTerminal& terminal, const std::vector<std::string
 
 TEST(ConsoleReadNumber, AcceptedEntries) {
   const std::vector<std::pair<std::string, float>> cases = {
-      {"\r", 0.0f},  {"   \r", 0.0f}, {"2 5\r", 25.0f}, {"&HFF\r", 255.0f}, {"300\r", 300.0f},
-      {"2.5\r", 2.5f}, {"-7\r", -7.0f}, {"&HFFFF\r", -1.0f},
+      {"\r", 0.0f},      {"   \r", 0.0f}, {"2 5\r", 25.0f}, {"&HFF\r", 255.0f},
+      {"300\r", 300.0f}, {"2.5\r", 2.5f}, {"-7\r", -7.0f},  {"&HFFFF\r", -1.0f},
   };
   for (const auto& [typed, expected] : cases) {
     SCOPED_TRACE(typed);
@@ -143,8 +143,7 @@ TEST(ConsoleReadLine, BreakWritesBreakAfterTheTypedTextAndGivesTheKeyPrompt) {
 TEST(ConsoleReadLine, KeysDecodedBeforeTheBreakDoNotAnswerThePrompt) {
   MemoryTerminal terminal;
   // Keys after Ctrl+C in the same read are typed ahead too.
-  const ProgramOutcome out =
-      run_typed(terminal, {"12\x03xy", "k"}, [] { (void)read_number("N"); });
+  const ProgramOutcome out = run_typed(terminal, {"12\x03xy", "k"}, [] { (void)read_number("N"); });
   EXPECT_EQ(out.end.kind, Kind::kBreak);
   EXPECT_EQ(row_trimmed(out.screen, 1), "N? 12*Break*");
   EXPECT_EQ(terminal.chunks_left(), 0u);
@@ -153,8 +152,7 @@ TEST(ConsoleReadLine, KeysDecodedBeforeTheBreakDoNotAnswerThePrompt) {
 TEST(ConsoleReadLine, BreakInTheMiddleOfTheTextMovesToItsEnd) {
   MemoryTerminal terminal(false, false);
   // "abc", Left twice, then Ctrl+C.
-  const ProgramOutcome out =
-      run_typed(terminal, {"abc\x1d\x1d\x03"}, [] { (void)read_line(""); });
+  const ProgramOutcome out = run_typed(terminal, {"abc\x1d\x1d\x03"}, [] { (void)read_line(""); });
   EXPECT_EQ(out.end.kind, Kind::kBreak);
   EXPECT_EQ(row_trimmed(out.screen, 1), "? abc*Break*");
   EXPECT_EQ(out.screen.cursor_row(), 1);  // no key prompt when redirected
@@ -172,7 +170,8 @@ TEST(ConsoleReadLine, RedirectedInputEndingDuringLineInputIsAFailure) {
     EXPECT_EQ(out.end.kind, Kind::kFailure);
     EXPECT_EQ(out.end.error, 62);
     EXPECT_EQ(row_trimmed(out.screen, 2), "B? ab");
-    EXPECT_EQ(row_trimmed(out.screen, 3).substr(0, 42), "Input past end of file in module SUBEDIT  ");
+    EXPECT_EQ(row_trimmed(out.screen, 3).substr(0, 42),
+              "Input past end of file in module SUBEDIT  ");
     EXPECT_EQ(row_trimmed(out.screen, 4), "");
     EXPECT_EQ(out.screen.cursor_row(), 4);
     EXPECT_EQ(terminal.output().find("Hit any key"), std::string::npos);
@@ -214,11 +213,7 @@ TEST(ConsolePollKey, KeysAsTheyArrive) {
     std::string key;
   };
   const std::vector<Case> cases = {
-      {"", ""},
-      {"a", "a"},
-      {"\x1b[A", std::string{'\0', 'H'}},
-      {"\x03", "\x03"},
-      {"\r", "\r"},
+      {"", ""}, {"a", "a"}, {"\x1b[A", std::string{'\0', 'H'}}, {"\x03", "\x03"}, {"\r", "\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -45,7 +45,8 @@ TEST(ConsolePrint, ItemThatDoesNotFitStartsOnTheNextRow) {
       print_text("1234567");
     });
     const int item_col = c.row_of_item == 1 ? c.start_col : 1;
-    EXPECT_EQ(row_text(out.screen, c.row_of_item).substr(static_cast<std::size_t>(item_col - 1), 7), "1234567");
+    EXPECT_EQ(row_text(out.screen, c.row_of_item).substr(static_cast<std::size_t>(item_col - 1), 7),
+              "1234567");
     EXPECT_EQ(out.screen.cursor_row(), c.row_of_item);
     EXPECT_EQ(out.screen.cursor_col(), c.cursor_col_after);
   }
@@ -82,9 +83,17 @@ TEST(ConsolePrint, NumberItemsKeepTogetherAndFifteenMovesOn) {
 
 TEST(ConsolePrint, NumberItemTexts) {
   const std::vector<std::pair<float, std::string>> cases = {
-      {7.0f, " 7 "},          {255.0f, " 255 "},    {0.0f, " 0 "},          {-0.0f, " 0 "},
-      {-12.0f, "-12 "},       {9999999.0f, " 9999999 "}, {2.5f, " 2.5 "},   {-0.25f, "-0.25 "},
-      {0.1f, " 0.1 "},        {1e8f, " 1E+08 "},    {12345678.0f, " 1.234568E+07 "},
+      {7.0f, " 7 "},
+      {255.0f, " 255 "},
+      {0.0f, " 0 "},
+      {-0.0f, " 0 "},
+      {-12.0f, "-12 "},
+      {9999999.0f, " 9999999 "},
+      {2.5f, " 2.5 "},
+      {-0.25f, "-0.25 "},
+      {0.1f, " 0.1 "},
+      {1e8f, " 1E+08 "},
+      {12345678.0f, " 1.234568E+07 "},
       {1.5e-7f, " 1.5E-07 "},
   };
   for (const auto& [value, text] : cases) {
@@ -97,9 +106,9 @@ TEST(ConsolePrint, NumberItemTexts) {
 
 TEST(ConsolePrint, NumberFieldRoundsAndRightAligns) {
   const std::vector<std::pair<float, std::string>> cases = {
-      {0.0f, "  0"},     {42.0f, " 42"},     {255.0f, "255"},     {-5.0f, " -5"},
-      {2.5f, "  3"},     {-2.5f, " -3"},     {0.49f, "  0"},      {-0.4f, "  0"},
-      {-99.0f, "-99"},   {999.4f, "999"},    {999.5f, "%1000"},   {1000.0f, "%1000"},
+      {0.0f, "  0"},      {42.0f, " 42"},           {255.0f, "255"},          {-5.0f, " -5"},
+      {2.5f, "  3"},      {-2.5f, " -3"},           {0.49f, "  0"},           {-0.4f, "  0"},
+      {-99.0f, "-99"},    {999.4f, "999"},          {999.5f, "%1000"},        {1000.0f, "%1000"},
       {-100.0f, "%-100"}, {9999999.0f, "%9999999"}, {-999999.0f, "%-999999"},
   };
   for (const auto& [value, text] : cases) {
@@ -155,7 +164,8 @@ TEST(ConsolePrint, LineEndOnRowTwentyFourScrollsAndLeavesRowTwentyFiveBlank) {
   EXPECT_EQ(row_trimmed(out.screen, 22), "L24");
   EXPECT_EQ(row_trimmed(out.screen, 23), "L25");
   EXPECT_EQ(row_trimmed(out.screen, 24), "");
-  EXPECT_EQ(out.screen.cell(24, 1).attr, (CellAttr{14, 0, false}));  // blanked in the current colour
+  EXPECT_EQ(out.screen.cell(24, 1).attr,
+            (CellAttr{14, 0, false}));  // blanked in the current colour
   EXPECT_EQ(row_trimmed(out.screen, 25), "");
   EXPECT_EQ(out.screen.cursor_row(), 24);
 }
@@ -225,7 +235,7 @@ TEST(ConsoleBanner, BannerLeavesTheCurrentColourGreen) {
 
 TEST(ConsoleColours, ArgumentsOutOfRangeAreAnIllegalFunctionCall) {
   const std::vector<std::function<void()>> calls = {
-      [] { set_color(32, 0, 0); }, [] { set_color(-1, 0, 0); }, [] { set_color(7, 16, 0); },
+      [] { set_color(32, 0, 0); }, [] { set_color(-1, 0, 0); },  [] { set_color(7, 16, 0); },
       [] { set_color(7, 0, 16); }, [] { (void)char_text(256); }, [] { (void)char_text(-1); },
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "ends/program_end.h"
-#include "screen/screen_model.h"
 #include "memory_terminal.h"
+#include "screen/screen_model.h"
 
 namespace addon::testing {
 
@@ -64,7 +64,8 @@ inline ProgramOutcome run_console(TerminalPort& terminal, std::function<void()> 
 // The 80 characters of a row.
 inline std::string row_text(const ScreenModel& screen, int row) {
   std::string text;
-  for (int col = 1; col <= kScreenCols; ++col) text.push_back(static_cast<char>(screen.cell(row, col).code));
+  for (int col = 1; col <= kScreenCols; ++col)
+    text.push_back(static_cast<char>(screen.cell(row, col).code));
   return text;
 }
 

@@ -30,8 +30,8 @@ TEST(Cp437Glyph, AnchorsOfTheTable) {
     std::uint8_t code;
     const char* utf8;
   } cases[] = {
-      {0, " "},       {32, " "},       {65, "A"},       {126, "~"},      {1, "\u263A"},
-      {25, "\u2193"}, {24, "\u2191"},  {127, "\u2302"}, {130, "\u00E9"}, {156, "\u00A3"},
+      {0, " "},        {32, " "},       {65, "A"},       {126, "~"},      {1, "\u263A"},
+      {25, "\u2193"},  {24, "\u2191"},  {127, "\u2302"}, {130, "\u00E9"}, {156, "\u00A3"},
       {176, "\u2591"}, {196, "\u2500"}, {219, "\u2588"}, {225, "\u00DF"}, {227, "\u03C0"},
       {254, "\u25A0"}, {255, "\u00A0"},
   };
@@ -54,9 +54,11 @@ TEST(Cp437Glyph, EveryCodeIsOneWellFormedCharacterAndNoControl) {
 
 TEST(Cp437FromUnicode, RoundTripForEveryCodeWithItsOwnGlyph) {
   std::map<char32_t, int> owners;
-  for (int code = 0; code < 256; ++code) ++owners[decode_single(cp437_glyph_utf8(static_cast<std::uint8_t>(code)))];
+  for (int code = 0; code < 256; ++code)
+    ++owners[decode_single(cp437_glyph_utf8(static_cast<std::uint8_t>(code)))];
   // Only the blank is shared (codes 0 and 32).
-  for (const auto& [cp, n] : owners) EXPECT_TRUE(n == 1 || cp == U' ') << "U+" << std::hex << static_cast<std::uint32_t>(cp);
+  for (const auto& [cp, n] : owners)
+    EXPECT_TRUE(n == 1 || cp == U' ') << "U+" << std::hex << static_cast<std::uint32_t>(cp);
   for (int code = 1; code < 256; ++code) {
     const char32_t cp = decode_single(cp437_glyph_utf8(static_cast<std::uint8_t>(code)));
     const auto back = cp437_from_unicode(cp);
@@ -67,9 +69,10 @@ TEST(Cp437FromUnicode, RoundTripForEveryCodeWithItsOwnGlyph) {
 }
 
 TEST(Cp437FromUnicode, CharactersWithoutACode) {
-  for (char32_t cp : {char32_t{0}, char32_t{9}, char32_t{27}, char32_t{31}, char32_t{127}, char32_t{0x20AC},
-                      char32_t{0x4E2D}, char32_t{0x1F600}, char32_t{0x00C0}}) {
-    EXPECT_FALSE(cp437_from_unicode(cp).has_value()) << "U+" << std::hex << static_cast<std::uint32_t>(cp);
+  for (char32_t cp : {char32_t{0}, char32_t{9}, char32_t{27}, char32_t{31}, char32_t{127},
+                      char32_t{0x20AC}, char32_t{0x4E2D}, char32_t{0x1F600}, char32_t{0x00C0}}) {
+    EXPECT_FALSE(cp437_from_unicode(cp).has_value())
+        << "U+" << std::hex << static_cast<std::uint32_t>(cp);
   }
 }
 

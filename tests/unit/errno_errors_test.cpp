@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/errno_errors.h"
-#include "files/file_system_calls.h"
-#include "platform/posix/posix_file_calls.h"
-#include "files/file_table.h"
 #include "failure_capture.h"
+#include "files/file_system_calls.h"
+#include "files/file_table.h"
+#include "platform/posix/errno_errors.h"
+#include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 
 namespace addon {
@@ -76,7 +76,9 @@ class ErrnoErrorsTest : public ::testing::TestWithParam<Row> {
     close_all();
     dir_.write_file("DATA.fil", {1, 2, 3, 4});
   }
-  void TearDown() override { raised_error([] { close_all(); }); }
+  void TearDown() override {
+    raised_error([] { close_all(); });
+  }
 
   static int fail_with(int errno_value) {
     errno = errno_value;
@@ -183,13 +185,17 @@ TEST_P(ErrnoErrorsTest, Close) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errno, ErrnoErrorsTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& case_info) { return std::string(case_info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 TEST(ErrnoErrorTableTest, EveryRowOfTheTableIsCheckedAbove) {
   for (const ErrnoErrors& row : errno_error_table()) {
-    const bool checked = std::any_of(std::begin(kRows), std::end(kRows),
-                                     [&](const Row& r) { return r.errno_value == row.errno_value; });
-    EXPECT_TRUE(checked) << "errno " << row.errno_value << " (" << std::strerror(row.errno_value) << ")";
+    const bool checked = std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) {
+      return r.errno_value == row.errno_value;
+    });
+    EXPECT_TRUE(checked) << "errno " << row.errno_value << " (" << std::strerror(row.errno_value)
+                         << ")";
   }
 }
 

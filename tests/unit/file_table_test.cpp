@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "counting_file_calls.h"
+#include "failure_capture.h"
 #include "files/file_system_calls.h"
 #include "files/file_table.h"
 #include "files/message_table.h"
-#include "counting_file_calls.h"
-#include "failure_capture.h"
 #include "privilege_drop.h"
 #include "temp_dir.h"
 
@@ -33,12 +33,17 @@ using testing::TempDir;
 class FileTableTest : public ::testing::Test {
  protected:
   void SetUp() override { close_all(); }
-  void TearDown() override { raised_error([] { close_all(); }); }
+  void TearDown() override {
+    raised_error([] { close_all(); });
+  }
 
-  std::uintmax_t size_of(const std::string& name) const { return fs::file_size(dir_.path() / name); }
+  std::uintmax_t size_of(const std::string& name) const {
+    return fs::file_size(dir_.path() / name);
+  }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_.path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      names.push_back(entry.path().filename().string());
     return names;
   }
 
@@ -161,7 +166,8 @@ struct BadCall {
 
 void PrintTo(const BadCall& call, std::ostream* out) { *out << call.what; }
 
-class BadPositionOrNumberTest : public FileTableTest, public ::testing::WithParamInterface<BadCall> {};
+class BadPositionOrNumberTest : public FileTableTest,
+                                public ::testing::WithParamInterface<BadCall> {};
 
 // File 1 is open; file 3 is not; the position test comes first.
 TEST_P(BadPositionOrNumberTest, ReadAndWriteAreRefusedAndTheFileIsUntouched) {
@@ -170,7 +176,10 @@ TEST_P(BadPositionOrNumberTest, ReadAndWriteAreRefusedAndTheFileIsUntouched) {
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([&] { read_at(call.file_number, call.position, 4); }), call.error);
   open_binary("DATA.fil", 1);
-  EXPECT_EQ(raised_error([&] { write_at(call.file_number, call.position, {9, 9, 9, 9}); }), call.error);
+  EXPECT_EQ(raised_error([&] {
+              write_at(call.file_number, call.position, {9, 9, 9, 9});
+            }),
+            call.error);
   EXPECT_EQ(raised_error([&] { write_at(call.file_number, call.position, {}); }), call.error);
   EXPECT_EQ(dir_.read_file("DATA.fil"), (Bytes{1, 2, 3, 4}));
 }
@@ -186,17 +195,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"NumberZero", 0, 1, error::kBadFileNameOrNumber},
                       BadCall{"Number256", 256, 1, error::kBadFileNameOrNumber},
                       BadCall{"NegativeNumber", -1, 1, error::kBadFileNameOrNumber}),
-    [](const ::testing::TestParamInfo<BadCall>& case_info) { return std::string(case_info.param.what); });
+    [](const ::testing::TestParamInfo<BadCall>& case_info) {
+      return std::string(case_info.param.what);
+    });
 
 TEST_F(FileTableTest, OpenRefusesAnEmptyNameOrANumberOutsideTheRangeBeforeAnythingElse) {
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { open_binary("", 2); }), error::kBadFileNameOrNumber);
   open_binary("DATA.fil", 1);
-  EXPECT_EQ(raised_error([] { open_binary("", 1); }), error::kBadFileNameOrNumber);  // before the in-use test
+  EXPECT_EQ(raised_error([] { open_binary("", 1); }),
+            error::kBadFileNameOrNumber);  // before the in-use test
   EXPECT_EQ(raised_error([] { open_binary("NEW.fil", 0); }), error::kBadFileNameOrNumber);
   EXPECT_EQ(raised_error([] { open_binary("NEW.fil", 256); }), error::kBadFileNameOrNumber);
   EXPECT_EQ(raised_error([] { open_binary("NEW.fil", -1); }), error::kBadFileNameOrNumber);
-  EXPECT_EQ(raised_error([] { open_binary(std::string_view("NEW\0.fil", 8), 2); }), error::kBadFileNameOrNumber);
+  EXPECT_EQ(raised_error([] { open_binary(std::string_view("NEW\0.fil", 8), 2); }),
+            error::kBadFileNameOrNumber);
   EXPECT_FALSE(dir_.exists("NEW.fil"));
   EXPECT_FALSE(dir_.exists("NEW"));
 }
@@ -267,7 +280,8 @@ TEST_P(NameCaseTest, OpeningAnyCaseReachesTheStoredFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameCaseTest,
-                         ::testing::Values(NameCase{"TPN.FIL", "TPN.fil"}, NameCase{"TPN.fil", "TPN.FIL"},
+                         ::testing::Values(NameCase{"TPN.FIL", "TPN.fil"},
+                                           NameCase{"TPN.fil", "TPN.FIL"},
                                            NameCase{"RANDPLAN.FIL", "Randplan.fil"},
                                            NameCase{"randplan.fil", "Randplan.fil"},
                                            NameCase{"TPN.fil", "TPN.fil"}));
@@ -339,7 +353,9 @@ TEST_F(FileTableTest, AFileThatMayOnlyBeReadOpensReadOnlyAndFailsAtTheFirstWrite
     open_binary("Randplan.fil", 1);
     seen += granted_access(1) == Access::kReadOnly ? "read-only" : "other access";
     for (std::uint8_t byte : read_at(1, 1, 4)) seen.append(" ").append(std::to_string(byte));
-    seen.append(" error ").append(std::to_string(raised_error([] { write_at(1, 1, {1, 2, 3, 4}); })));
+    seen.append(" error ").append(std::to_string(raised_error([] {
+      write_at(1, 1, {1, 2, 3, 4});
+    })));
     return seen;
   });
   EXPECT_EQ(report.exit_status, testing::kChildRan) << report.text;

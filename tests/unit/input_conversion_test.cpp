@@ -47,7 +47,8 @@ TEST(TextEntryConversion, AcceptedEntries) {
 }
 
 TEST(TextEntryConversion, SomethingAfterTheValueIsRedoFromStart) {
-  for (const std::string typed : {"a,b", "a,", ",", "  ,a", "\"x\"y", "\"x\" ,", "\"a,b\"c", "\"\"\""}) {
+  for (const std::string typed :
+       {"a,b", "a,", ",", "  ,a", "\"x\"y", "\"x\" ,", "\"a,b\"c", "\"\"\""}) {
     const auto r = addon::convert_text_entry(typed);
     EXPECT_EQ(fault_name(r.fault), fault_name(EntryFault::kRedoFromStart)) << '[' << typed << ']';
     EXPECT_EQ(r.value, "") << '[' << typed << ']';
@@ -116,7 +117,8 @@ TEST(NumberEntryConversion, AcceptedNumbers) {
     const auto r = addon::convert_number_entry(c.typed);
     EXPECT_EQ(fault_name(r.fault), fault_name(EntryFault::kNone)) << '[' << c.typed << ']';
     EXPECT_EQ(r.value, c.value) << '[' << c.typed << ']';
-    EXPECT_FALSE(std::signbit(r.value) && r.value == 0.0f) << "negative zero from [" << c.typed << ']';
+    EXPECT_FALSE(std::signbit(r.value) && r.value == 0.0f)
+        << "negative zero from [" << c.typed << ']';
   }
 }
 

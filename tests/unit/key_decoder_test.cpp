@@ -49,7 +49,9 @@ std::vector<std::string> decode(const std::string& bytes) {
   return describe(keys);
 }
 
-std::vector<std::string> words(std::initializer_list<Key> keys) { return describe(std::vector<Key>(keys)); }
+std::vector<std::string> words(std::initializer_list<Key> keys) {
+  return describe(std::vector<Key>(keys));
+}
 
 // A terminal emulator's keyboard: what it sends for a key press.
 class TerminalKeyboard {
@@ -122,9 +124,14 @@ TEST(KeyDecoderOracle, KeysWithoutCharacterUnderEveryModifier) {
       int mods;
       int expected;
     } cases[] = {
-        {0, k.plain}, {kShift, k.shift}, {kCtrl, k.ctrl}, {kAlt, k.alt},
+        {0, k.plain},
+        {kShift, k.shift},
+        {kCtrl, k.ctrl},
+        {kAlt, k.alt},
         // Alt counts before Ctrl, Ctrl before Shift.
-        {kCtrl | kShift, k.ctrl}, {kAlt | kShift, k.alt}, {kAlt | kCtrl, k.alt},
+        {kCtrl | kShift, k.ctrl},
+        {kAlt | kShift, k.alt},
+        {kAlt | kCtrl, k.alt},
     };
     for (const auto& c : cases) {
       const std::string bytes = kb.key(k.vterm_key, c.mods);
@@ -224,14 +231,18 @@ TEST(KeyDecoder, SingleBytes) {
     std::string bytes;
     Key expected;
   } cases[] = {
-      {"a", ch('a')},   {"Z", ch('Z')},   {" ", ch(32)},  {"~", ch(126)},
-      {"\x01", ch(1)},  {"\x03", ch(3)},  {"\x08", ch(8)},  // Ctrl+H stays Backspace
-      {"\x7f", ch(8)},                                     // DEL is what Backspace sends
-      {"\x09", ch(9)},  {"\r", ch(13)},   {"\n", ch(10)},   // Ctrl+J is not Enter
-      {"\x1c", ch(28)}, {"\x1d", ch(29)}, {"\x1a", ch(26)},
-      {std::string(1, '\0'), ext(scan::kCtrl2)},
+      {"a", ch('a')},   {"Z", ch('Z')},
+      {" ", ch(32)},    {"~", ch(126)},
+      {"\x01", ch(1)},  {"\x03", ch(3)},
+      {"\x08", ch(8)},  // Ctrl+H stays Backspace
+      {"\x7f", ch(8)},  // DEL is what Backspace sends
+      {"\x09", ch(9)},  {"\r", ch(13)},
+      {"\n", ch(10)},  // Ctrl+J is not Enter
+      {"\x1c", ch(28)}, {"\x1d", ch(29)},
+      {"\x1a", ch(26)}, {std::string(1, '\0'), ext(scan::kCtrl2)},
   };
-  for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), words({c.expected})) << describe(c.expected);
+  for (const auto& c : cases)
+    EXPECT_EQ(decode(c.bytes), words({c.expected})) << describe(c.expected);
 }
 
 TEST(KeyDecoder, SequencesOfOtherTerminals) {
@@ -241,38 +252,65 @@ TEST(KeyDecoder, SequencesOfOtherTerminals) {
     Key expected;
   } cases[] = {
       // xterm in application cursor mode, and without modifier parameters.
-      {"SS3 Up", "\x1bOA", ext(72)}, {"SS3 Down", "\x1bOB", ext(80)},
-      {"SS3 Right", "\x1bOC", ext(77)}, {"SS3 Left", "\x1bOD", ext(75)},
-      {"SS3 Home", "\x1bOH", ext(71)}, {"SS3 End", "\x1bOF", ext(79)},
-      {"SS3 F1", "\x1bOP", ext(59)}, {"SS3 F4", "\x1bOS", ext(62)},
-      {"SS3 with modifier", "\x1bO5D", ext(115)}, {"SS3 Shift+F2", "\x1bO2Q", ext(85)},
-      {"CSI Ctrl+Right", "\x1b[1;5C", ext(116)}, {"CSI Ctrl+End", "\x1b[1;5F", ext(117)},
-      {"CSI Ctrl+Home", "\x1b[1;5H", ext(119)}, {"CSI Ctrl+PageUp", "\x1b[5;5~", ext(132)},
-      {"CSI Ctrl+PageDown", "\x1b[6;5~", ext(118)}, {"Meta as Alt", "\x1b[1;9A", ext(152)},
+      {"SS3 Up", "\x1bOA", ext(72)},
+      {"SS3 Down", "\x1bOB", ext(80)},
+      {"SS3 Right", "\x1bOC", ext(77)},
+      {"SS3 Left", "\x1bOD", ext(75)},
+      {"SS3 Home", "\x1bOH", ext(71)},
+      {"SS3 End", "\x1bOF", ext(79)},
+      {"SS3 F1", "\x1bOP", ext(59)},
+      {"SS3 F4", "\x1bOS", ext(62)},
+      {"SS3 with modifier", "\x1bO5D", ext(115)},
+      {"SS3 Shift+F2", "\x1bO2Q", ext(85)},
+      {"CSI Ctrl+Right", "\x1b[1;5C", ext(116)},
+      {"CSI Ctrl+End", "\x1b[1;5F", ext(117)},
+      {"CSI Ctrl+Home", "\x1b[1;5H", ext(119)},
+      {"CSI Ctrl+PageUp", "\x1b[5;5~", ext(132)},
+      {"CSI Ctrl+PageDown", "\x1b[6;5~", ext(118)},
+      {"Meta as Alt", "\x1b[1;9A", ext(152)},
       // VT220 editing keys, rxvt's Home and End.
-      {"VT220 Home", "\x1b[1~", ext(71)}, {"VT220 End", "\x1b[4~", ext(79)},
-      {"rxvt Home", "\x1b[7~", ext(71)}, {"rxvt End", "\x1b[8~", ext(79)},
-      {"F5", "\x1b[15~", ext(63)}, {"F6", "\x1b[17~", ext(64)}, {"F10", "\x1b[21~", ext(68)},
-      {"F11", "\x1b[23~", ext(133)}, {"F12", "\x1b[24~", ext(134)},
+      {"VT220 Home", "\x1b[1~", ext(71)},
+      {"VT220 End", "\x1b[4~", ext(79)},
+      {"rxvt Home", "\x1b[7~", ext(71)},
+      {"rxvt End", "\x1b[8~", ext(79)},
+      {"F5", "\x1b[15~", ext(63)},
+      {"F6", "\x1b[17~", ext(64)},
+      {"F10", "\x1b[21~", ext(68)},
+      {"F11", "\x1b[23~", ext(133)},
+      {"F12", "\x1b[24~", ext(134)},
       // rxvt: F1-F4, modifiers as the last byte, Ctrl and Shift arrows.
-      {"rxvt F1", "\x1b[11~", ext(59)}, {"rxvt F4", "\x1b[14~", ext(62)},
-      {"rxvt Ctrl+F1", "\x1b[11^", ext(94)}, {"rxvt Shift+F11", "\x1b[23$", ext(135)},
-      {"rxvt Shift+F3", "\x1b[25~", ext(86)}, {"rxvt Shift+F10", "\x1b[34~", ext(93)},
-      {"rxvt Shift+Insert", "\x1b[2$", ext(82)}, {"rxvt Ctrl+Delete", "\x1b[3^", ext(147)},
-      {"rxvt Ctrl+Home", "\x1b[7^", ext(119)}, {"rxvt Ctrl+End", "\x1b[8^", ext(117)},
+      {"rxvt F1", "\x1b[11~", ext(59)},
+      {"rxvt F4", "\x1b[14~", ext(62)},
+      {"rxvt Ctrl+F1", "\x1b[11^", ext(94)},
+      {"rxvt Shift+F11", "\x1b[23$", ext(135)},
+      {"rxvt Shift+F3", "\x1b[25~", ext(86)},
+      {"rxvt Shift+F10", "\x1b[34~", ext(93)},
+      {"rxvt Shift+Insert", "\x1b[2$", ext(82)},
+      {"rxvt Ctrl+Delete", "\x1b[3^", ext(147)},
+      {"rxvt Ctrl+Home", "\x1b[7^", ext(119)},
+      {"rxvt Ctrl+End", "\x1b[8^", ext(117)},
       {"rxvt Ctrl+Shift+PageUp", "\x1b[5@", ext(132)},
-      {"rxvt Ctrl+Up", "\x1bOa", ext(141)}, {"rxvt Ctrl+Down", "\x1bOb", ext(145)},
-      {"rxvt Ctrl+Right", "\x1bOc", ext(116)}, {"rxvt Ctrl+Left", "\x1bOd", ext(115)},
-      {"rxvt Shift+Up", "\x1b[a", ext(72)}, {"rxvt Shift+Left", "\x1b[d", ext(75)},
+      {"rxvt Ctrl+Up", "\x1bOa", ext(141)},
+      {"rxvt Ctrl+Down", "\x1bOb", ext(145)},
+      {"rxvt Ctrl+Right", "\x1bOc", ext(116)},
+      {"rxvt Ctrl+Left", "\x1bOd", ext(115)},
+      {"rxvt Shift+Up", "\x1b[a", ext(72)},
+      {"rxvt Shift+Left", "\x1b[d", ext(75)},
       // The Linux console's F1-F5.
-      {"linux F1", "\x1b[[A", ext(59)}, {"linux F3", "\x1b[[C", ext(61)}, {"linux F5", "\x1b[[E", ext(63)},
+      {"linux F1", "\x1b[[A", ext(59)},
+      {"linux F3", "\x1b[[C", ext(61)},
+      {"linux F5", "\x1b[[E", ext(63)},
       // Keypad in application mode, modifyOtherKeys, backtab.
-      {"keypad Enter", "\x1bOM", ch(13)}, {"keypad 0", "\x1bOp", ch('0')}, {"keypad 9", "\x1bOy", ch('9')},
+      {"keypad Enter", "\x1bOM", ch(13)},
+      {"keypad 0", "\x1bOp", ch('0')},
+      {"keypad 9", "\x1bOy", ch('9')},
       {"keypad minus", "\x1bOm", ch('-')},
-      {"modifyOtherKeys Ctrl+A", "\x1b[27;5;97~", ch(1)}, {"modifyOtherKeys Alt+W", "\x1b[27;3;119~", ext(17)},
+      {"modifyOtherKeys Ctrl+A", "\x1b[27;5;97~", ch(1)},
+      {"modifyOtherKeys Alt+W", "\x1b[27;3;119~", ext(17)},
       {"backtab", "\x1b[Z", ext(15)},
       // Alt with a letter.
-      {"Alt+x", "\x1bx", ext(45)}, {"Alt+P", "\x1bP", ext(25)},
+      {"Alt+x", "\x1bx", ext(45)},
+      {"Alt+P", "\x1bP", ext(25)},
   };
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), words({c.expected})) << c.name;
 }
@@ -294,7 +332,10 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesLeakNothing) {
       {"sequence cut by a new one", "\x1b[1;\x1b[B", {ext(80)}},
       {"DEL inside", "\x1b[3\x7f", {ch(8)}},
       {"paste markers alone", "\x1b[200~\x1b[201~", {}},
-      {"Esc before a non-letter", "\x1b" "1", {ch(27), ch('1')}},
+      {"Esc before a non-letter",
+       "\x1b"
+       "1",
+       {ch(27), ch('1')}},
       {"Esc before Enter", "\x1b\r", {ch(27), ch(13)}},
       {"Esc Esc then a key", "\x1b\x1b[A", {ch(27), ext(72)}},
   };
@@ -407,13 +448,31 @@ TEST(KeyDecoder, InvalidUtf8IsDropped) {
     std::string bytes;
     std::vector<Key> expected;
   } cases[] = {
-      {"lone continuation", "\x80" "a", {ch('a')}},
+      {"lone continuation",
+       "\x80"
+       "a",
+       {ch('a')}},
       {"cut short", "\xc3(", {ch('(')}},
-      {"overlong slash", "\xc0\xaf" "b", {ch('b')}},
-      {"overlong three bytes", "\xe0\x80\xaf" "b", {ch('b')}},
-      {"surrogate", "\xed\xa0\x80" "c", {ch('c')}},
-      {"above U+10FFFF", "\xf4\x90\x80\x80" "d", {ch('d')}},
-      {"invalid lead", "\xff\xfe" "e", {ch('e')}},
+      {"overlong slash",
+       "\xc0\xaf"
+       "b",
+       {ch('b')}},
+      {"overlong three bytes",
+       "\xe0\x80\xaf"
+       "b",
+       {ch('b')}},
+      {"surrogate",
+       "\xed\xa0\x80"
+       "c",
+       {ch('c')}},
+      {"above U+10FFFF",
+       "\xf4\x90\x80\x80"
+       "d",
+       {ch('d')}},
+      {"invalid lead",
+       "\xff\xfe"
+       "e",
+       {ch('e')}},
       {"cut by Esc", "\xc3\x1b[A", {ext(72)}},
       {"valid after invalid", "\xa9\xc3\xa9", {ch(130)}},
   };
@@ -423,7 +482,8 @@ TEST(KeyDecoder, InvalidUtf8IsDropped) {
 TEST(KeyDecoder, EverySplitDecodesAsTheWhole) {
   TerminalKeyboard kb;
   std::string input = "ab\x7f\r\n";
-  input += kb.key(VTERM_KEY_UP, kCtrl) + kb.key(VTERM_KEY_FUNCTION(12), kShift) + kb.key(VTERM_KEY_DEL, 0);
+  input += kb.key(VTERM_KEY_UP, kCtrl) + kb.key(VTERM_KEY_FUNCTION(12), kShift) +
+           kb.key(VTERM_KEY_DEL, 0);
   input += kb.unichar(U'é', 0) + kb.unichar(U'£', 0) + kb.unichar(U'q', kAlt);
   input += "\x1b\x1b[[B\x1bOa\x1b[2$\x1b[200~x\x1b[201~\x1b[99~";
   input.push_back('\0');

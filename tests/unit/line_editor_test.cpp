@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "keys/key.h"
 #include "entry/line_editor.h"
+#include "keys/key.h"
 #include "screen/screen_model.h"
 
 namespace {
@@ -26,19 +26,35 @@ Key named_key(const std::string& name) {
     Key key;
   };
   static const Named kNames[] = {
-      {"Enter", Key::character(13)}, {"BS", Key::character(8)}, {"Tab", Key::character(9)},
-      {"Esc", Key::character(27)}, {"Break", Key::break_key()},
-      {"Del", Key::extended(scan::kDelete)}, {"Ins", Key::extended(scan::kInsert)},
-      {"Left", Key::extended(scan::kLeft)}, {"Right", Key::extended(scan::kRight)},
-      {"Home", Key::extended(scan::kHome)}, {"End", Key::extended(scan::kEnd)},
-      {"Up", Key::extended(scan::kUp)}, {"Down", Key::extended(scan::kDown)},
-      {"PgUp", Key::extended(scan::kPageUp)}, {"PgDn", Key::extended(scan::kPageDown)},
-      {"CtrlLeft", Key::extended(scan::kCtrlLeft)}, {"CtrlRight", Key::extended(scan::kCtrlRight)},
-      {"CtrlEnd", Key::extended(scan::kCtrlEnd)}, {"CtrlHome", Key::extended(scan::kCtrlHome)},
-      {"CtrlUp", Key::extended(scan::kCtrlUp)}, {"Ctrl2", Key::extended(scan::kCtrl2)},
-      {"F1", Key::extended(scan::kF1)}, {"F10", Key::extended(68)}, {"F12", Key::extended(scan::kF12)},
-      {"ShiftF1", Key::extended(scan::kShiftF1)}, {"AltF12", Key::extended(scan::kAltF12)},
-      {"AltA", Key::extended(30)}, {"AltM", Key::extended(50)}, {"ShiftTab", Key::extended(scan::kShiftTab)},
+      {"Enter", Key::character(13)},
+      {"BS", Key::character(8)},
+      {"Tab", Key::character(9)},
+      {"Esc", Key::character(27)},
+      {"Break", Key::break_key()},
+      {"Del", Key::extended(scan::kDelete)},
+      {"Ins", Key::extended(scan::kInsert)},
+      {"Left", Key::extended(scan::kLeft)},
+      {"Right", Key::extended(scan::kRight)},
+      {"Home", Key::extended(scan::kHome)},
+      {"End", Key::extended(scan::kEnd)},
+      {"Up", Key::extended(scan::kUp)},
+      {"Down", Key::extended(scan::kDown)},
+      {"PgUp", Key::extended(scan::kPageUp)},
+      {"PgDn", Key::extended(scan::kPageDown)},
+      {"CtrlLeft", Key::extended(scan::kCtrlLeft)},
+      {"CtrlRight", Key::extended(scan::kCtrlRight)},
+      {"CtrlEnd", Key::extended(scan::kCtrlEnd)},
+      {"CtrlHome", Key::extended(scan::kCtrlHome)},
+      {"CtrlUp", Key::extended(scan::kCtrlUp)},
+      {"Ctrl2", Key::extended(scan::kCtrl2)},
+      {"F1", Key::extended(scan::kF1)},
+      {"F10", Key::extended(68)},
+      {"F12", Key::extended(scan::kF12)},
+      {"ShiftF1", Key::extended(scan::kShiftF1)},
+      {"AltF12", Key::extended(scan::kAltF12)},
+      {"AltA", Key::extended(30)},
+      {"AltM", Key::extended(50)},
+      {"ShiftTab", Key::extended(scan::kShiftTab)},
   };
   for (const Named& n : kNames) {
     if (name == n.name) return n.key;
@@ -131,7 +147,8 @@ void check_cases(const std::vector<EditCase>& cases) {
     for (std::size_t from = 0; from < 320; from += 80) {
       std::string expected = from < c.text.size() ? c.text.substr(from, 80) : "";
       expected.resize(80, ' ');
-      EXPECT_EQ(row_text(e.screen, 5 + static_cast<int>(from / 80)), expected) << c.name << " from " << from;
+      EXPECT_EQ(row_text(e.screen, 5 + static_cast<int>(from / 80)), expected)
+          << c.name << " from " << from;
     }
     // The model cursor stands at the editing position; at the end of a
     // text that fills its row, in column 81 of that row.
@@ -150,8 +167,7 @@ TEST(LineEditor, TypingOverwritingAndInserting) {
       {"insert moves the rest right", "abc{Home}{Ins}XY", "XYabc", 2, true, 0},
       {"Ctrl+R switches insert", "abc{Home}^RX", "Xabc", 1, true, 0},
       {"Insert twice is overwrite", "{Ins}{Ins}ab{Home}X", "Xb", 1, false, 0},
-      {"ordinary Ctrl keys are stored",
-       "^A^D^O^P^Q^S^V^W^X^Y^Z",
+      {"ordinary Ctrl keys are stored", "^A^D^O^P^Q^S^V^W^X^Y^Z",
        "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a", 11, false, 0},
       {"codes above 127 are stored", "\x82\xff", "\x82\xff", 2, false, 0},
   });
@@ -185,8 +201,10 @@ TEST(LineEditor, WordMoves) {
       {"Ctrl+Left over trailing blanks", "abc  {CtrlLeft}", "abc  ", 0, false, 0},
       {"Ctrl+B is Ctrl+Left", "ab cd^B", "ab cd", 3, false, 0},
       {"punctuation is no word", "x1.y2-z{CtrlLeft}{CtrlLeft}", "x1.y2-z", 3, false, 0},
-      {"Ctrl+Right to the next word", "one two  three{Home}{CtrlRight}", "one two  three", 4, false, 0},
-      {"Ctrl+Right twice", "one two  three{Home}{CtrlRight}{CtrlRight}", "one two  three", 9, false, 0},
+      {"Ctrl+Right to the next word", "one two  three{Home}{CtrlRight}", "one two  three", 4, false,
+       0},
+      {"Ctrl+Right twice", "one two  three{Home}{CtrlRight}{CtrlRight}", "one two  three", 9, false,
+       0},
       {"Ctrl+Right to the end", "one two{Home}{CtrlRight}{CtrlRight}", "one two", 7, false, 0},
       {"Ctrl+Right from a gap", "ab  cd{Home}{Right}{Right}{CtrlRight}", "ab  cd", 4, false, 0},
       {"Ctrl+F is Ctrl+Right", "ab cd{Home}^F", "ab cd", 3, false, 0},
@@ -232,7 +250,8 @@ TEST(LineEditor, KeysThatDoNothingOrBeep) {
       {"Ctrl+T does nothing", "{Ins}ab^T", "ab", 2, true, 0},
       {"function keys do nothing", "{Ins}ab{F1}{F10}{F12}{ShiftF1}{AltF12}", "ab", 2, true, 0},
       {"keys the editor has no use for beep",
-       "{Ins}ab{Up}{Down}{PgUp}{PgDn}{CtrlHome}{CtrlUp}{AltA}{AltM}^G^L{Ctrl2}{ShiftTab}", "ab", 2, true, 12},
+       "{Ins}ab{Up}{Down}{PgUp}{PgDn}{CtrlHome}{CtrlUp}{AltA}{AltM}^G^L{Ctrl2}{ShiftTab}", "ab", 2,
+       true, 12},
   });
 }
 
@@ -245,10 +264,12 @@ TEST(LineEditor, EntryHoldsAtMost255Characters) {
       {"80 characters fill one row", std::string(80, 'q'), std::string(80, 'q'), 80, false, 0},
       {"the 256th character beeps", join(full, "b"), full, 255, false, 1},
       {"inserting into a full entry beeps", join(full, "{Home}{Ins}b"), full, 0, true, 1},
-      {"overwriting in a full entry works", join(full, "{Home}b"), join("b", full.substr(1)), 1, false, 0},
+      {"overwriting in a full entry works", join(full, "{Home}b"), join("b", full.substr(1)), 1,
+       false, 0},
       {"Right at the end of a full entry beeps", join(full, "{Right}"), full, 255, false, 1},
       {"Tab at the end of a full entry beeps once", join(full, "{Tab}"), full, 255, false, 1},
-      {"Tab fills up to 255", join(std::string(250, 'a'), "{Tab}"), join(std::string(250, 'a'), "     "), 255, false, 1},
+      {"Tab fills up to 255", join(std::string(250, 'a'), "{Tab}"),
+       join(std::string(250, 'a'), "     "), 255, false, 1},
   });
 }
 
@@ -391,7 +412,8 @@ TEST(LineEditorScreen, FullEntryOnTheLastRows) {
   EXPECT_EQ(e.screen.cursor_row(), 24);
   EXPECT_EQ(e.screen.cursor_col(), 16);
   EXPECT_EQ(run(ed, "{Esc}"), Result::kEditing);
-  for (int row = 21; row <= 24; ++row) EXPECT_EQ(row_text(e.screen, row), std::string(80, ' ')) << row;
+  for (int row = 21; row <= 24; ++row)
+    EXPECT_EQ(row_text(e.screen, row), std::string(80, ' ')) << row;
   EXPECT_EQ(e.screen.cursor_row(), 21);
   EXPECT_EQ(e.screen.cursor_col(), 1);
 }

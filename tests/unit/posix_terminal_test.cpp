@@ -26,14 +26,14 @@ namespace addon {
 namespace {
 
 bool same_termios(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 bool is_raw(const termios& t) {
-  return (t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 && (t.c_iflag & (IXON | IXOFF | ICRNL)) == 0 &&
-         (t.c_oflag & OPOST) == 0;
+  return (t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 &&
+         (t.c_iflag & (IXON | IXOFF | ICRNL)) == 0 && (t.c_oflag & OPOST) == 0;
 }
 
 // Reads from fd until the text has appeared or the time limit is up.
@@ -41,7 +41,9 @@ std::string read_until(int fd, std::string_view want, int limit_ms = 5000) {
   std::string got;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   while (got.find(want) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
@@ -92,7 +94,9 @@ class PtyChild : public ::testing::Test {
     ::close(ready_[1]);
     ready_[1] = -1;
   }
-  static void signal_ready(int fd, char what = 'R') { [[maybe_unused]] const ssize_t n = ::write(fd, &what, 1); }
+  static void signal_ready(int fd, char what = 'R') {
+    [[maybe_unused]] const ssize_t n = ::write(fd, &what, 1);
+  }
   // Waits for the child's next readiness byte.
   char await_child() {
     pollfd p{ready_[0], POLLIN, 0};

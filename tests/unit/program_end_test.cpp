@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ends/call_site.h"
 #include "console/console.h"
+#include "console_test_run.h"
+#include "ends/call_site.h"
 #include "files/file_system_calls.h"
-#include "platform/posix/posix_file_calls.h"
 #include "files/file_table.h"
 #include "files/message_table.h"
-#include "console_test_run.h"
+#include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 
 namespace addon::testing {
@@ -51,10 +51,13 @@ TEST(FailureEnd, ModuleNameIsAnEightCharacterField) {
       {"FREQGEN ", "FREQGEN  at"}, {"FREQGEN", "FREQGEN  at"}, {"LONGERNAME", "LONGERNA at"}};
   for (const auto& [module, shown] : cases) {
     MemoryTerminal term(false);
-    const ProgramOutcome out = run_console(term, [] {
-      clear_screen();
-      raise_error(61);
-    }, module);
+    const ProgramOutcome out = run_console(
+        term,
+        [] {
+          clear_screen();
+          raise_error(61);
+        },
+        module);
     EXPECT_NE(row_trimmed(out.screen, 2).find("Disk full in module " + shown), std::string::npos)
         << row_trimmed(out.screen, 2);
   }
@@ -250,10 +253,11 @@ TEST(ProgramEnds, NormalEndWritesNothingOfItsOwn) {
 
 TEST(ProgramEnds, OtherExceptionsGiveTheConsoleBackAndPassThrough) {
   MemoryTerminal term;
-  EXPECT_THROW(run_console(term, [] {
-    clear_screen();
-    throw std::runtime_error("unexpected");
-  }),
+  EXPECT_THROW(run_console(term,
+                           [] {
+                             clear_screen();
+                             throw std::runtime_error("unexpected");
+                           }),
                std::runtime_error);
   EXPECT_FALSE(term.in_raw_mode());
   EXPECT_NE(term.output().rfind(kShowCursor), std::string::npos);

@@ -22,11 +22,15 @@ namespace {
 
 using testing::VtermScreen;
 
-constexpr std::array<int, 16> kAnsiFg = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+constexpr std::array<int, 16> kAnsiFg = {30, 34, 32, 36, 31, 35, 33, 37,
+                                         90, 94, 92, 96, 91, 95, 93, 97};
 constexpr std::array<int, 8> kAnsiBg = {40, 44, 42, 46, 41, 45, 43, 47};
 
 // The palette index a terminal uses for a PC colour (ANSI order, bright +8).
-int palette_index(int pc) { return (pc < 8 ? kAnsiFg[static_cast<std::size_t>(pc)] - 30 : kAnsiFg[static_cast<std::size_t>(pc)] - 90 + 8); }
+int palette_index(int pc) {
+  return (pc < 8 ? kAnsiFg[static_cast<std::size_t>(pc)] - 30
+                 : kAnsiFg[static_cast<std::size_t>(pc)] - 90 + 8);
+}
 
 char32_t code_point_of(std::uint8_t code) {
   const std::string_view s = cp437_glyph_utf8(code);
@@ -46,10 +50,12 @@ bool blank_code(std::uint8_t code) { return code == 0 || code == 32 || code == 2
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
     if (c == 0x1b) {
-      if (i + 1 >= out.size() || out[i + 1] != '[') return ::testing::AssertionFailure() << "ESC without [ at " << i;
+      if (i + 1 >= out.size() || out[i + 1] != '[')
+        return ::testing::AssertionFailure() << "ESC without [ at " << i;
       i += 2;
       while (i < out.size() && out[i] >= 0x20 && out[i] <= 0x3f) ++i;
-      if (i >= out.size() || out[i] < 0x40 || out[i] > 0x7e) return ::testing::AssertionFailure() << "unfinished CSI";
+      if (i >= out.size() || out[i] < 0x40 || out[i] > 0x7e)
+        return ::testing::AssertionFailure() << "unfinished CSI";
     } else if ((c < 0x20 && c != '\r' && c != '\n') || c == 0x7f) {
       return ::testing::AssertionFailure() << "control byte " << int(c) << " at " << i;
     }
@@ -71,7 +77,9 @@ std::set<char> csi_finals(std::string_view out) {
 
 std::size_t count_of(std::string_view hay, std::string_view needle) {
   std::size_t n = 0;
-  for (std::size_t at = hay.find(needle); at != std::string_view::npos; at = hay.find(needle, at + 1)) ++n;
+  for (std::size_t at = hay.find(needle); at != std::string_view::npos;
+       at = hay.find(needle, at + 1))
+    ++n;
   return n;
 }
 
@@ -92,8 +100,10 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
       } else {
         const Cell& want = model.cell(r, c);
         if (blank_code(want.code)) {
-          if (ch != U' ' && ch != U'\u00A0') why = "not blank";
-          else if (bg != palette_index(want.attr.bg)) why = "background";
+          if (ch != U' ' && ch != U'\u00A0')
+            why = "not blank";
+          else if (bg != palette_index(want.attr.bg))
+            why = "background";
         } else if (ch != code_point_of(want.code)) {
           why = "character";
         } else if (VtermScreen::colour_index(got.fg) != palette_index(want.attr.fg)) {
@@ -104,7 +114,8 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
           why = "blink";
         }
       }
-      if (!why.empty() && ++bad <= 5) report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why;
+      if (!why.empty() && ++bad <= 5)
+        report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why;
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
@@ -137,7 +148,8 @@ void draw_menu_screen(ScreenModel& m) {
   print(m, "    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N    ", kGrey);
   print_line(m, "  ***** ", kGreen);
   print_line(m, stars, kGreen);
-  print_line(m, "  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________", kGrey);
+  print_line(m, "  ________________        AIRCRAFT SUBFOLDERS EDITOR          _________________",
+             kGrey);
   m.line_end();
   for (int i = 0; i < 13; ++i) {
     const char letter = static_cast<char>('A' + i);
@@ -157,8 +169,10 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
   for (int blink = 0; blink < 2; ++blink) {
     for (int fg = 0; fg < 16; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
-        SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg) + " blink " + std::to_string(blink));
-        const CellAttr attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), blink == 1};
+        SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg) + " blink " +
+                     std::to_string(blink));
+        const CellAttr attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg),
+                            blink == 1};
         const std::string fg_code = std::to_string(kAnsiFg[static_cast<std::size_t>(fg)]);
         const std::string bg_code = std::to_string(kAnsiBg[static_cast<std::size_t>(bg)]);
 
@@ -167,7 +181,8 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
         Renderer first(streamed, true);
         print(streamed, "X", attr);
         const std::string full = first.present(kHidden, kFull);
-        EXPECT_EQ(full.substr(0, full.find('X')), "\x1b[0;" + std::string(blink == 1 ? "5;" : "") + fg_code + ";" + bg_code + "m");
+        EXPECT_EQ(full.substr(0, full.find('X')),
+                  "\x1b[0;" + std::string(blink == 1 ? "5;" : "") + fg_code + ";" + bg_code + "m");
 
         // After the clear (grey on black) only what differs is named.
         ScreenModel m;
@@ -210,8 +225,11 @@ TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
   VtermScreen vt(25, 80);
   m.clear();
   for (int fg = 0; fg < 16; ++fg) {
-    print(m, "Ab", CellAttr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(fg % 8), false});
-    print(m, "c ", CellAttr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(7 - fg % 8), fg % 3 == 0});
+    print(m, "Ab",
+          CellAttr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(fg % 8), false});
+    print(m, "c ",
+          CellAttr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(7 - fg % 8),
+                   fg % 3 == 0});
   }
   vt.feed(r.present(kHidden, kFull));
   EXPECT_TRUE(shows_model(vt, m));
@@ -328,7 +346,8 @@ TEST(RendererGlyphs, EveryCodeShowsAsItsGlyphAndNoControlByteIsSent) {
 }
 
 TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
-  const WindowSize sizes[] = {{25, 80}, {24, 80}, {25, 79}, {10, 20}, {1, 1}, {2, 80}, {24, 1}, {30, 100}, {26, 81}};
+  const WindowSize sizes[] = {{25, 80}, {24, 80}, {25, 79},  {10, 20}, {1, 1},
+                              {2, 80},  {24, 1},  {30, 100}, {26, 81}};
   for (const WindowSize size : sizes) {
     SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
     ScreenModel m;
@@ -370,7 +389,8 @@ TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
   VtermScreen vt(25, 80);
   m.clear();
   for (int row = 1; row <= kTextRows; ++row) {
-    print(m, "Line " + std::to_string(row) + " of the text area, long enough to cost something", kGrey);
+    print(m, "Line " + std::to_string(row) + " of the text area, long enough to cost something",
+          kGrey);
     if (row < kTextRows) m.line_end();
   }
   vt.feed(r.present(kHidden, kFull));
@@ -386,7 +406,8 @@ TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
     EXPECT_TRUE(shows_model(vt, m));
     EXPECT_NE(out.find("\x1b[1;24r"), std::string::npos) << out;
     EXPECT_NE(out.find("\x1b[r"), std::string::npos);
-    EXPECT_LT(out.size(), 60u + 20u * static_cast<unsigned>(lines)) << "scrolled rows are not drawn again";
+    EXPECT_LT(out.size(), 60u + 20u * static_cast<unsigned>(lines))
+        << "scrolled rows are not drawn again";
   }
 
   // In a window of 20 rows the region is the window.
@@ -407,13 +428,18 @@ TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
   print(m, "AB", kGreen);
   m.line_end();
   m.clear();
-  print(m, "\x19" "C", kBlinkingYellow);
+  print(m,
+        "\x19"
+        "C",
+        kBlinkingYellow);
   r.stream_typed("xy", true);
   m.put_char(0);
   m.put_char(7);
   m.put_char(27);
   const std::string out = r.present(CursorMark{true, true, 3, 4}, kFull);
-  EXPECT_EQ(out, "AB\n\xE2\x86\x93" "Cxy\n \xE2\x80\xA2\xE2\x86\x90");
+  EXPECT_EQ(out,
+            "AB\n\xE2\x86\x93"
+            "Cxy\n \xE2\x80\xA2\xE2\x86\x90");
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.present(CursorMark{true, false, 1, 1}, kFull), "");
   r.invalidate();
@@ -440,7 +466,9 @@ TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
   EXPECT_EQ(vt.cursor().col, 1);
   // No position, no erase, no query: only colours and the cursor's visibility.
   const std::set<char> finals = csi_finals(out);
-  EXPECT_TRUE(std::all_of(finals.begin(), finals.end(), [](char f) { return f == 'm' || f == 'l'; })) << out;
+  EXPECT_TRUE(std::all_of(finals.begin(), finals.end(), [](char f) {
+    return f == 'm' || f == 'l';
+  })) << out;
 
   // The first clear takes over the whole screen; typed text no longer streams.
   m.clear();
@@ -466,7 +494,9 @@ TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
   } steps[] = {
       {kHidden, {"\x1b[?25l"}, {"\x1b[?25h"}},
       {kHidden, {}, {"\x1b[?25l"}},
-      {CursorMark{true, false, 6, 3}, {"\x1b[4 q", "\x1b[6;3H", "\x1b[?25h"}, {"\x1b[?25l", "\x1b[2 q"}},
+      {CursorMark{true, false, 6, 3},
+       {"\x1b[4 q", "\x1b[6;3H", "\x1b[?25h"},
+       {"\x1b[?25l", "\x1b[2 q"}},
       {CursorMark{true, false, 6, 3}, {}, {"\x1b[4 q", "\x1b[?25h"}},
       {CursorMark{true, true, 6, 4}, {"\x1b[2 q"}, {"\x1b[?25h", "\x1b[4 q"}},
       {CursorMark{true, true, 7, 81}, {}, {"\x1b[2 q"}},
@@ -476,17 +506,20 @@ TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
     const Step& step = steps[i];
     const std::string out = r.present(step.mark, kFull);
     vt.feed(out);
-    for (const std::string& s : step.sent) EXPECT_NE(out.find(s), std::string::npos) << "step " << i << ": " << out;
-    for (const std::string& s : step.not_sent) EXPECT_EQ(out.find(s), std::string::npos) << "step " << i << ": " << out;
-    if (step.sent.empty() && step.mark.visible == steps[i - 1].mark.visible && step.mark.row == steps[i - 1].mark.row &&
-        step.mark.col == steps[i - 1].mark.col) {
+    for (const std::string& s : step.sent)
+      EXPECT_NE(out.find(s), std::string::npos) << "step " << i << ": " << out;
+    for (const std::string& s : step.not_sent)
+      EXPECT_EQ(out.find(s), std::string::npos) << "step " << i << ": " << out;
+    if (step.sent.empty() && step.mark.visible == steps[i - 1].mark.visible &&
+        step.mark.row == steps[i - 1].mark.row && step.mark.col == steps[i - 1].mark.col) {
       EXPECT_EQ(out, "") << "step " << i;
     }
     EXPECT_EQ(vt.cursor_visible(), step.mark.visible) << "step " << i;
     if (step.mark.visible) {
       EXPECT_EQ(vt.cursor().row, step.mark.row);
       EXPECT_EQ(vt.cursor().col, std::min(step.mark.col, 80));
-      EXPECT_EQ(vt.cursor_shape(), step.mark.insert_shape ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE);
+      EXPECT_EQ(vt.cursor_shape(), step.mark.insert_shape ? VTERM_PROP_CURSORSHAPE_BLOCK
+                                                          : VTERM_PROP_CURSORSHAPE_UNDERLINE);
     }
   }
   EXPECT_TRUE(shows_model(vt, m));
@@ -519,7 +552,8 @@ TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
 TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) {
   ScreenModel m;
   Renderer r(m, true);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[?25h") << "the screen is not known: the cursor stays";
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[?25h")
+      << "the screen is not known: the cursor stays";
   m.clear();
   print(m, std::string(80, 'x'), kGrey);
   m.line_end();
@@ -532,7 +566,8 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
 // Drives a model with a deterministic mix of everything the programs do and
 // checks after every update that the terminal shows exactly the model.
 TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
-  const WindowSize sizes[] = {{25, 80}, {25, 80}, {24, 80}, {20, 60}, {30, 100}, {25, 80}, {12, 80}, {25, 40}};
+  const WindowSize sizes[] = {{25, 80},  {25, 80}, {24, 80}, {20, 60},
+                              {30, 100}, {25, 80}, {12, 80}, {25, 40}};
   int terminal_scrolls = 0;
   for (unsigned variant = 1; variant <= std::size(sizes); ++variant) {
     const WindowSize size = sizes[variant - 1];
@@ -550,7 +585,8 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
       } else if (op < 70) {
         m.line_end();
       } else if (op < 78) {
-        m.set_current_attr(CellAttr{static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(pick(3) == 0 ? pick(8) : 0),
+        m.set_current_attr(CellAttr{static_cast<std::uint8_t>(pick(16)),
+                                    static_cast<std::uint8_t>(pick(3) == 0 ? pick(8) : 0),
                                     pick(5) == 0});
       } else if (op < 80) {
         if (pick(6) == 0 || !known) {
@@ -562,7 +598,8 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
       } else if (op < 84) {
         m.set_cursor(1 + pick(24), 1 + pick(81));
       } else if (op < 86) {
-        m.print_item(std::string(static_cast<std::size_t>(pick(120)), static_cast<char>('a' + pick(26))));
+        m.print_item(
+            std::string(static_cast<std::size_t>(pick(120)), static_cast<char>('a' + pick(26))));
       } else if (op < 87 && known) {
         vt.feed("\x1b[0m\x1b[H\x1b[2Jjunk");
         r.invalidate();

@@ -21,48 +21,53 @@ constexpr int kNoDevice = kDeviceUnavailable;  // 68
 
 // Columns: errno, open, create, read, write, close, retried with less access.
 constexpr auto kTable = std::to_array<ErrnoErrors>({
-    // Access refused by the file's or the directory's permissions.
-    {EACCES, kAccess, kAccess, kAccess, kAccess, kAccess, true},
-    {EPERM, kAccess, kAccess, kAccess, kAccess, kAccess, true},
-    // A write-protected medium. It still opens read-only through the
-    // fall-back, and its first write fails with 70, not 75.
-    {EROFS, kDenied, kDenied, kDenied, kDenied, kDenied, true},
-    // A directory part of the path that does not exist or is no directory.
-    // (A missing file itself never reaches this table: it is created.)
-    {ENOENT, kNoPath, kNoPath, kIo, kIo, kAccess, false},
-    {ENOTDIR, kNoPath, kNoPath, kIo, kIo, kAccess, false},
-    // No room: a full disk for data, no room for a new entry for a create.
-    {ENOSPC, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
-    {EDQUOT, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
-    {EFBIG, kAccess, kAccess, kIo, kFull, kAccess, false},
-    // Input/output failures of the device.
-    {EIO, kIo, kIo, kIo, kIo, kIo, false},
-    // A name that denotes a directory.
-    {EISDIR, kAccess, kAccess, kAccess, kAccess, kAccess, false},
-    // No more files allowed open, in the process or in the system.
-    {EMFILE, kAccess, kAccess, kAccess, kAccess, kAccess, false},
-    {ENFILE, kAccess, kAccess, kAccess, kAccess, kAccess, false},
-    // An access that the file was not opened for (a write to a file that
-    // only opened read-only).
-    {EBADF, kAccess, kAccess, kAccess, kAccess, kAccess, false},
-    // Sharing and lock conflicts with another program.
-    {ETXTBSY, kDenied, kDenied, kDenied, kDenied, kDenied, false},
-    {EAGAIN, kDenied, kDenied, kDenied, kDenied, kDenied, false},
+  // Access refused by the file's or the directory's permissions.
+  {EACCES, kAccess, kAccess, kAccess, kAccess, kAccess, true},
+      {EPERM, kAccess, kAccess, kAccess, kAccess, kAccess, true},
+      // A write-protected medium. It still opens read-only through the
+      // fall-back, and its first write fails with 70, not 75.
+      {EROFS, kDenied, kDenied, kDenied, kDenied, kDenied, true},
+      // A directory part of the path that does not exist or is no directory.
+      // (A missing file itself never reaches this table: it is created.)
+      {ENOENT, kNoPath, kNoPath, kIo, kIo, kAccess, false},
+      {ENOTDIR, kNoPath, kNoPath, kIo, kIo, kAccess, false},
+      // No room: a full disk for data, no room for a new entry for a create.
+      {ENOSPC, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
+      {EDQUOT, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
+      {EFBIG, kAccess, kAccess, kIo, kFull, kAccess, false},
+      // Input/output failures of the device.
+      {EIO, kIo, kIo, kIo, kIo, kIo, false},
+      // A name that denotes a directory.
+      {EISDIR, kAccess, kAccess, kAccess, kAccess, kAccess, false},
+      // No more files allowed open, in the process or in the system.
+      {EMFILE, kAccess, kAccess, kAccess, kAccess, kAccess, false},
+      {ENFILE, kAccess, kAccess, kAccess, kAccess, kAccess, false},
+      // An access that the file was not opened for (a write to a file that
+      // only opened read-only).
+      {EBADF, kAccess, kAccess, kAccess, kAccess, kAccess, false},
+      // Sharing and lock conflicts with another program.
+      {ETXTBSY, kDenied, kDenied, kDenied, kDenied, kDenied, false},
+      {EAGAIN, kDenied, kDenied, kDenied, kDenied, kDenied, false},
 #if EWOULDBLOCK != EAGAIN
-    {EWOULDBLOCK, kDenied, kDenied, kDenied, kDenied, kDenied, false},
+      {EWOULDBLOCK, kDenied, kDenied, kDenied, kDenied, kDenied, false},
 #endif
-    {EBUSY, kDenied, kDenied, kDenied, kDenied, kDenied, false},
-    // A device that does not exist.
-    {ENXIO, kNoDevice, kNoDevice, kNoDevice, kNoDevice, kNoDevice, false},
-    {ENODEV, kNoDevice, kNoDevice, kNoDevice, kNoDevice, kNoDevice, false},
+      {EBUSY, kDenied, kDenied, kDenied, kDenied, kDenied, false},
+      // A device that does not exist.
+      {ENXIO, kNoDevice, kNoDevice, kNoDevice, kNoDevice, kNoDevice, false},
+      {ENODEV, kNoDevice, kNoDevice, kNoDevice, kNoDevice, kNoDevice, false},
 #ifdef ENOMEDIUM
-    // A drive with no medium in it is not ready; a medium of the wrong kind
-    // cannot be read.
-    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, kDiskNotReady, kDiskNotReady, false},
+      // A drive with no medium in it is not ready; a medium of the wrong kind
+      // cannot be read.
+      {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, kDiskNotReady, kDiskNotReady, false},
 #endif
 #ifdef EMEDIUMTYPE
-    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError, kDiskMediaError,
-     kDiskMediaError, false},
+      {EMEDIUMTYPE,
+       kDiskMediaError,
+       kDiskMediaError,
+       kDiskMediaError,
+       kDiskMediaError,
+       kDiskMediaError,
+       false},
 #endif
 });
 
@@ -71,8 +76,9 @@ constexpr auto kTable = std::to_array<ErrnoErrors>({
 constexpr ErrnoErrors kFallback{0, kAccess, kAccess, kIo, kIo, kAccess, false};
 
 const ErrnoErrors& row_for(int errno_value) {
-  const auto* row = std::find_if(kTable.begin(), kTable.end(),
-                                 [errno_value](const ErrnoErrors& r) { return r.errno_value == errno_value; });
+  const auto* row = std::find_if(kTable.begin(), kTable.end(), [errno_value](const ErrnoErrors& r) {
+    return r.errno_value == errno_value;
+  });
   return row == kTable.end() ? kFallback : *row;
 }
 

@@ -74,13 +74,15 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
   const auto raw = std::make_shared<const PosixCalls>(std::move(raw_calls));
   FileSystemCalls calls;
   calls.open = [raw](const std::string& path, Access access, SystemError& error) -> FileHandle {
-    const int fd = retrying([&] { return raw->open(path.c_str(), open_flags(access) | kCommonOpenFlags, 0); });
+    const int fd =
+        retrying([&] { return raw->open(path.c_str(), open_flags(access) | kCommonOpenFlags, 0); });
     error = fd < 0 ? errno : 0;
     return fd < 0 ? kNoFile : fd;
   };
   calls.create = [raw](const std::string& path) -> SystemError {
-    const int fd = retrying(
-        [&] { return raw->open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCommonOpenFlags, kNewFileMode); });
+    const int fd = retrying([&] {
+      return raw->open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCommonOpenFlags, kNewFileMode);
+    });
     if (fd < 0) return errno;
     // After EINTR the descriptor is released all the same.
     if (raw->close(fd) != 0 && errno != EINTR) return errno;
@@ -88,15 +90,15 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
   };
   calls.read_at = [raw](FileHandle file, void* buffer, std::size_t count, std::int64_t offset,
                         SystemError& error) -> std::int64_t {
-    const ssize_t got =
-        retrying([&] { return raw->pread(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
+    const ssize_t got = retrying(
+        [&] { return raw->pread(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
     error = got < 0 ? errno : 0;
     return got;
   };
-  calls.write_at = [raw](FileHandle file, const void* buffer, std::size_t count, std::int64_t offset,
-                         SystemError& error) -> std::int64_t {
-    const ssize_t put =
-        retrying([&] { return raw->pwrite(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
+  calls.write_at = [raw](FileHandle file, const void* buffer, std::size_t count,
+                         std::int64_t offset, SystemError& error) -> std::int64_t {
+    const ssize_t put = retrying(
+        [&] { return raw->pwrite(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
     error = put < 0 ? errno : 0;
     return put;
   };

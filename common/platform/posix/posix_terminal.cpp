@@ -105,6 +105,8 @@ void PosixTerminal::pause_ms(int ms) {
   }
 }
 
-void PosixTerminal::set_restore_bytes(std::string_view bytes) { signals::set_restore_bytes(bytes.data(), bytes.size()); }
+void PosixTerminal::set_restore_bytes(std::string_view bytes) {
+  signals::set_restore_bytes(bytes.data(), bytes.size());
+}
 
 }  // namespace addon

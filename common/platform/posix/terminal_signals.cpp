@@ -14,13 +14,14 @@ namespace addon::terminal_signals {
 namespace {
 
 constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 7> kHandledSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::array<int, 7> kHandledSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
+                                                SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t kRestoreCapacity = 256;
 
 // All of it is plain data, written by the program with the signals blocked
 // and read by the handlers.
-struct termios g_saved{};
-struct termios g_raw{};
+struct termios g_saved {};
+struct termios g_raw {};
 volatile sig_atomic_t g_saved_valid = 0;
 volatile sig_atomic_t g_raw_wanted = 0;  // raw mode is on, apart from a stop
 volatile sig_atomic_t g_repaint = 0;
@@ -69,7 +70,7 @@ void request_repaint() {
 }
 
 void set_default_and_raise(int sig) {
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(sig, &dfl, nullptr);
@@ -117,11 +118,15 @@ void on_resize_signal(int) {
 }
 
 void install_handler(int sig) {
-  struct sigaction action{};
-  if (sig == SIGTSTP) action.sa_handler = on_stop_signal;
-  else if (sig == SIGCONT) action.sa_handler = on_continue_signal;
-  else if (sig == SIGWINCH) action.sa_handler = on_resize_signal;
-  else action.sa_handler = on_ending_signal;
+  struct sigaction action {};
+  if (sig == SIGTSTP)
+    action.sa_handler = on_stop_signal;
+  else if (sig == SIGCONT)
+    action.sa_handler = on_continue_signal;
+  else if (sig == SIGWINCH)
+    action.sa_handler = on_resize_signal;
+  else
+    action.sa_handler = on_ending_signal;
   // No handler interrupts another, so the terminal is given back once.
   sigemptyset(&action.sa_mask);
   for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
@@ -137,7 +142,8 @@ sigset_t handled_set() {
 }
 
 void make_raw(struct termios& t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -195,7 +201,8 @@ void install() {
     // A signal the parent chose to ignore (nohup, a background job) stays
     // ignored.
     const bool ignored = g_previous[i].sa_handler == SIG_IGN;
-    const bool ending = std::find(kEndingSignals.begin(), kEndingSignals.end(), sig) != kEndingSignals.end();
+    const bool ending =
+        std::find(kEndingSignals.begin(), kEndingSignals.end(), sig) != kEndingSignals.end();
     g_replaced[i] = !(ignored && (ending || sig == SIGTSTP));
     if (g_replaced[i]) install_handler(sig);
   }
