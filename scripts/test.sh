@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 ensure_packages "${TEST_PACKAGES[@]}"
 
+# Every C++ source in the project's one style (.clang-format).
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 cmake --workflow --preset release
 cmake --workflow --preset asan
 if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh 20; fi
