@@ -1,6 +1,7 @@
 // A typed entry as a single-precision number: a decimal number (blanks
 // inside it are skipped), or a hexadecimal or octal one taken as a signed
-// 16-bit value, then an optional type mark, then nothing but blanks.
+// 16-bit value, then an optional type mark right after the number, then
+// nothing but blanks.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +52,7 @@ struct Number {
   double value = 0.0;
   bool not_whole_form = false;  // decimal point or exponent written
   bool too_large = false;
+  bool malformed = false;  // an exponent mark with no digits after it
 };
 
 int digit_value(char c, unsigned base) {
@@ -128,6 +130,7 @@ Number read_decimal(Reader& in) {
   }
   long exponent = 0;
   bool has_exponent = false;
+  int exponent_digits = 0;
   if (!digits.empty() && (in.take('E') || in.take('D'))) {
     has_exponent = true;
     in.skip_blanks();
@@ -137,12 +140,15 @@ Number read_decimal(Reader& in) {
       const char c = in.peek();
       if (c < '0' || c > '9') break;
       in.advance();
+      ++exponent_digits;
       if (exponent < kExponentCap) exponent = exponent * 10 + (c - '0');
     }
     if (exp_negative) exponent = -exponent;
   }
   Number n = evaluate_decimal(digits, frac_digits, exponent, negative);
   n.not_whole_form = point || has_exponent;
+  // An exponent is its mark, an optional sign and at least one digit.
+  n.malformed = has_exponent && exponent_digits == 0;
   return n;
 }
 
@@ -156,9 +162,11 @@ NumberEntry convert_number_entry(std::string_view typed) {
     in.advance();
     n = read_based(in);
   } else {
-    n = read_decimal(in);
+    n = read_decimal(in);  // it has skipped the blanks after it
   }
-  in.skip_blanks();
+  if (n.malformed) return {EntryFault::kRedoFromStart, 0.0f};
+  // The type mark stands right after the number: a blank has already ended
+  // a hexadecimal or octal number, so a mark after it is text after it.
   const char mark = in.peek();
   const bool has_mark = mark == '!' || mark == '#' || mark == '%' || mark == '&';
   if (has_mark) in.advance();

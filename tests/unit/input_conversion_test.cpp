@@ -83,7 +83,6 @@ TEST(NumberEntryConversion, AcceptedNumbers) {
       {"2d-1", 0.2f},
       {"1.5E+2", 150.0f},
       {"1 E 2", 100.0f},
-      {"1E", 1.0f},
       {"1E-50", 0.0f},  // too small for single precision: zero
       {"0E999999999999", 0.0f},
       {"3.4E38", 3.4e38f},
@@ -111,7 +110,11 @@ TEST(NumberEntryConversion, AcceptedNumbers) {
       {"32767%", 32767.0f},
       {"70000&", 70000.0f},
       {"&HFFFF%", -1.0f},
-      {"12 %", 12.0f},
+      {"12 %", 12.0f},  // blanks inside a decimal number are skipped
+      {"&HFF%", 255.0f},
+      {"&O17!", 15.0f},
+      {"&HFF ", 255.0f},
+      {"1E+0", 1.0f},
   };
   for (const auto& c : cases) {
     const auto r = addon::convert_number_entry(c.typed);
@@ -136,8 +139,21 @@ TEST(NumberEntryConversion, RejectedNumbers) {
       {"5-3", EntryFault::kRedoFromStart},
       {"E5", EntryFault::kRedoFromStart},
       {"1E5E5", EntryFault::kRedoFromStart},
+      // An exponent needs digits after its mark and sign.
+      {"1E", EntryFault::kRedoFromStart},
+      {"1E+", EntryFault::kRedoFromStart},
+      {"1D-", EntryFault::kRedoFromStart},
+      {"2.5d", EntryFault::kRedoFromStart},
+      {"1 E - ", EntryFault::kRedoFromStart},
+      {"1E%", EntryFault::kRedoFromStart},
       {"&H1G", EntryFault::kRedoFromStart},
       {"&H 1F", EntryFault::kRedoFromStart},  // a blank ends the hexadecimal digits
+      // The blank has ended the number; a type mark must stand right after it.
+      {"&HFF %", EntryFault::kRedoFromStart},
+      {"&HFF !", EntryFault::kRedoFromStart},
+      {"&O17 #", EntryFault::kRedoFromStart},
+      {"&17 &", EntryFault::kRedoFromStart},
+      {"&H %", EntryFault::kRedoFromStart},
       {"&O8", EntryFault::kRedoFromStart},
       {"&8", EntryFault::kRedoFromStart},
       {"-&H1", EntryFault::kRedoFromStart},
