@@ -1,4 +1,33 @@
-#include "ends/program_end.h"
+#include <string_view>
+
+#include "ends/command_line.h"
 #include "subedit.h"
 
-int main() { return addon::run_program("SUBEDIT ", subedit::run_subedit); }
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: SUBEDIT [-h | --help | --version]\n"
+    "\n"
+    "Sets, for each of 25 aircraft folders of the game, how many skin subfolders\n"
+    "the add-on's random skin selection takes into account. The counts are kept\n"
+    "in Randplan.fil in the current folder; each change is written to it the\n"
+    "moment it is made, with no save step and no undo. Randplan.fil and TPN.fil\n"
+    "are created empty when they are missing, so run SUBEDIT in the add-on's\n"
+    "folder.\n"
+    "\n"
+    "Keys: type a folder's letter (A to Y) and press Enter. Y changes its count:\n"
+    "type a number from 1 to 255 and press Enter. N keeps the count. Any other\n"
+    "line, such as Z and Enter, quits. Ctrl+C while typing ends the program\n"
+    "without writing.\n"
+    "\n"
+    "Needs a terminal of at least 80 columns and 24 rows with 16 colours and\n"
+    "UTF-8. The exit status is always 0.\n"
+    "\n"
+    "  -h, --help   show this text and exit\n"
+    "  --version    show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return addon::program_main(argc, argv, "SUBEDIT ", kUsage, subedit::run_subedit);
+}

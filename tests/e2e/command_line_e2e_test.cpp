@@ -1,0 +1,131 @@
+// The built programs asked for their usage and version: the answer on
+// standard output, status 0, and no file made or touched; any other
+// argument leaves the program to run as it always does.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runs.h"
+
+namespace addon::testing {
+namespace {
+
+struct ProgramRun {
+  std::string output;
+  int status = -1;  // the exit status; -1 when the program did not exit
+};
+
+// Runs the program in `dir` with the arguments, standard input empty
+// (/dev/null) and standard output read through a pipe to its end.
+ProgramRun run_with_arguments(const char* program, const std::vector<std::string>& arguments,
+                              const std::filesystem::path& dir) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null_in = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_in, STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execv(program, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ProgramRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n > 0) {
+      run.output.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
+std::vector<std::string> folder_entries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct ProgramCase {
+  const char* name;
+  Program program;
+  const char* usage_start;
+  const char* data_file;  // the file it opens first, created when missing
+};
+
+void PrintTo(const ProgramCase& p, std::ostream* out) { *out << p.name; }
+
+constexpr ProgramCase kPrograms[] = {
+    {"SUBEDIT", Program::kSubedit, "Usage: SUBEDIT [-h | --help | --version]\n", "Randplan.fil"},
+    {"FREQGEN", Program::kFreqgen, "Usage: FREQGEN [-h | --help | --version]\n", "TPN.FIL"},
+};
+
+class CommandLine : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(CommandLine, HelpPrintsTheUsageAndTouchesNoFile) {
+  const ProgramCase& p = GetParam();
+  for (const auto& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"extra", "-h", "--version"}}) {
+    TempDir dir;
+    const ProgramRun run = run_with_arguments(program_path(p.program), args, dir.path());
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.output.rfind(p.usage_start, 0), 0u) << run.output;
+    // What a user needs before starting it: the file, the keys, the terminal.
+    for (const char* part : {"in the current", "Keys:", "at least 80 columns and 24 rows",
+                             "exit status is always 0"}) {
+      EXPECT_NE(run.output.find(part), std::string::npos) << part << " missing:\n" << run.output;
+    }
+    // Plain text only: no escape sequence, no terminal control byte.
+    for (char c : run.output) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int{c};
+    EXPECT_TRUE(folder_entries(dir.path()).empty()) << "a file was made";
+  }
+}
+
+TEST_P(CommandLine, VersionPrintsTheNameAndTheProjectVersion) {
+  const ProgramCase& p = GetParam();
+  TempDir dir;
+  const ProgramRun run = run_with_arguments(program_path(p.program), {"--version"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, std::string(p.name) + " " + PROJECT_VERSION + "\n");
+  EXPECT_TRUE(folder_entries(dir.path()).empty()) << "a file was made";
+}
+
+TEST_P(CommandLine, OtherArgumentsAreIgnored) {
+  // The program runs as without arguments: on empty redirected input it
+  // draws its first screen and ends, having made its data file.
+  const ProgramCase& p = GetParam();
+  TempDir dir;
+  const ProgramRun run =
+      run_with_arguments(program_path(p.program), {"--verbose", "x", "-help"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("S T O R M V A L E"), std::string::npos) << run.output;
+  EXPECT_TRUE(dir.exists(p.data_file)) << "the program did not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, CommandLine, ::testing::ValuesIn(kPrograms),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace addon::testing

@@ -1,0 +1,20 @@
+# Fails when groff warns about a manual page, or a page lacks a section.
+# Arguments: -DGROFF=<groff> -DPAGES=<page;page...>
+foreach(page IN LISTS PAGES)
+  execute_process(COMMAND ${GROFF} -man -ww -z ${page}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "groff on ${page} (status ${status}):\n${out}${err}")
+  endif()
+  file(READ ${page} text)
+  foreach(section NAME SYNOPSIS DESCRIPTION KEYS FILES "EXIT STATUS" DIAGNOSTICS NOTES)
+    string(FIND "${text}" "\n.SH ${section}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${page} has no section ${section}")
+    endif()
+  endforeach()
+  string(FIND "${text}" "@" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${page} holds a name the build did not fill in")
+  endif()
+endforeach()
