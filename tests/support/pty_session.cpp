@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -62,19 +63,42 @@ void reset_signals_for_exec() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// What the job is started with, made before the first fork.
+struct JobSetup {
+  const char* dir;
+  char* const* argv;
+  char* const* envp;
+  int standard[3];  // per standard descriptor: Options::kTerminal, kClosed or a descriptor
+  long long file_size_limit;
+};
+
 // The job: its own process group, started only once the shell has made
 // that group the terminal's foreground.
-[[noreturn]] void run_job(int slave_fd, int go_fd, const char* dir, char* const* argv,
-                          char* const* envp) {
+[[noreturn]] void run_job(int slave_fd, int go_fd, const JobSetup& job) {
   ::setpgid(0, 0);
   char go = 0;
   while (::read(go_fd, &go, 1) < 0 && errno == EINTR) {
   }
-  ::dup2(slave_fd, STDIN_FILENO);
-  ::dup2(slave_fd, STDOUT_FILENO);
-  ::dup2(slave_fd, STDERR_FILENO);
+  for (int fd = 0; fd < 3; ++fd) {
+    const int wanted = job.standard[fd];
+    if (wanted == PtySession::Options::kTerminal) {
+      ::dup2(slave_fd, fd);
+    } else if (wanted == PtySession::Options::kClosed) {
+      ::close(fd);
+    } else {
+      ::dup2(wanted, fd);
+    }
+  }
   if (slave_fd > STDERR_FILENO) ::close(slave_fd);
+  if (job.file_size_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(job.file_size_limit),
+                       static_cast<rlim_t>(job.file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
   reset_signals_for_exec();
+  const char* dir = job.dir;
+  char* const* argv = job.argv;
+  char* const* envp = job.envp;
   if (::chdir(dir) != 0) {
     write_report(STDERR_FILENO, "pty_session: cannot enter the working directory\r\n");
     ::_exit(126);
@@ -86,8 +110,17 @@ void reset_signals_for_exec() {
 
 // The stand-in shell: leads the session, starts the job in the foreground
 // and reports its pid, its stops, continues and its end.
-[[noreturn]] void run_shell(int slave_fd, int report_fd, bool forwards_hangup, const char* dir,
-                            char* const* argv, char* const* envp) {
+[[noreturn]] void run_shell(int slave_fd, int report_fd, bool forwards_hangup,
+                            const JobSetup& setup) {
+  // The shell holds no descriptor of the test beyond what it hands on: a
+  // pipe end the test closes must be closed for the program too.
+  auto kept = [&](int fd) {
+    return fd == slave_fd || fd == report_fd || fd == setup.standard[0] ||
+           fd == setup.standard[1] || fd == setup.standard[2];
+  };
+  for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
+    if (!kept(fd)) ::close(fd);
+  }
   ::setsid();
   ::ioctl(slave_fd, TIOCSCTTY, 0);
   ::signal(SIGTTOU, SIG_IGN);
@@ -112,9 +145,12 @@ void reset_signals_for_exec() {
   if (job == 0) {
     ::close(go[1]);
     ::close(report_fd);
-    run_job(slave_fd, go[0], dir, argv, envp);
+    run_job(slave_fd, go[0], setup);
   }
   ::close(go[0]);
+  for (const int fd : setup.standard) {
+    if (fd > STDERR_FILENO) ::close(fd);
+  }
   g_job_pid = job;
   ::setpgid(job, job);
   ::tcsetpgrp(slave_fd, job);
@@ -266,8 +302,12 @@ void PtySession::start(const Options& options) {
     ::close(master_fd_);
     ::close(report[0]);
     ::fcntl(report[1], F_SETFD, FD_CLOEXEC);
-    run_shell(slave_fd, report[1], options.shell_forwards_hangup, dir.c_str(), argv.data(),
-              envp.data());
+    const JobSetup setup{dir.c_str(),
+                         argv.data(),
+                         envp.data(),
+                         {options.stdin_fd, options.stdout_fd, options.stderr_fd},
+                         options.file_size_limit};
+    run_shell(slave_fd, report[1], options.shell_forwards_hangup, setup);
   }
   ::close(slave_fd);
   ::close(report[1]);

@@ -67,6 +67,18 @@ class PtySession {
     // A shell passes the hangup of a closed terminal on to its job; without
     // that the program only finds its terminal gone when it reads.
     bool shell_forwards_hangup = true;
+    // What the program gets as standard input, output and error instead of
+    // the terminal: kTerminal keeps the terminal, kClosed leaves the
+    // descriptor closed, any other value is a descriptor of the test that
+    // the program gets in its place (a file, a pipe).
+    static constexpr int kTerminal = -1;
+    static constexpr int kClosed = -2;
+    int stdin_fd = kTerminal;
+    int stdout_fd = kTerminal;
+    int stderr_fd = kTerminal;
+    // The program's file size limit in bytes (RLIMIT_FSIZE); negative keeps
+    // the test's own.
+    long long file_size_limit = -1;
   };
 
   explicit PtySession(const Options& options);

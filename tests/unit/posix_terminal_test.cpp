@@ -11,11 +11,13 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -146,8 +148,12 @@ TEST_F(PtyChild, RawModeIsFullyRawAndRestoreGivesBackTheExactSettings) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Every signal whose default action ends the process, sent from outside,
+// the faults among them.
 TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (const int sig :
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+        SIGABRT, SIGXCPU, SIGSEGV, SIGBUS, SIGFPE, SIGRTMIN + 1, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(sig));
     if (ready_[1] < 0) {
       ASSERT_EQ(::pipe(ready_), 0);
@@ -174,6 +180,54 @@ TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
     ::close(ready_[0]);
     ready_[0] = -1;
   }
+}
+
+// A real fault of the program (here a write through a null pointer) gives
+// the terminal back too, and the process still dies of the fault.
+TEST_F(PtyChild, AFaultRestoresTheTerminalAndEndsTheProcessByTheFault) {
+  start([](int ready) -> int {
+    PosixTerminal t;
+    t.enter_raw_mode();
+    t.set_restore_bytes("<given back>");
+    signal_ready(ready);
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+  });
+  ASSERT_EQ(await_child(), 'R');
+  const int status = wait_child();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(same_termios(original_, after));
+  EXPECT_NE(read_until(master_, "<given back>").find("<given back>"), std::string::npos);
+}
+
+// Over the file size limit a write fails with EFBIG instead of killing the
+// process, and what fitted under the limit is written.
+TEST_F(PtyChild, AWriteOverTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
+  char path[] = "/tmp/addon-fsize-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::unlink(path);
+  start([fd](int) -> int {
+    PosixTerminal t;
+    rlimit limit{10, 10};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    const char bytes[16] = "0123456789abcde";
+    if (::write(fd, bytes, 16) != 10) return 11;
+    errno = 0;
+    if (::write(fd, bytes, 4) != -1 || errno != EFBIG) return 12;
+    return 0;
+  });
+  const int status = wait_child();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_size, 10);
+  ::close(fd);
 }
 
 TEST_F(PtyChild, WaitSleepsUntilAKeyAndCtrlCIsAByte) {

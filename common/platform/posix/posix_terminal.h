@@ -10,10 +10,11 @@ namespace addon {
 
 class PosixTerminal final : public TerminalPort {
  public:
-  // Uses file descriptors 0 and 1. Installs the signal handlers: SIGTERM,
-  // SIGHUP, SIGINT and SIGQUIT restore the terminal and end the process by
-  // the signal; SIGTSTP restores and stops, SIGCONT takes raw mode back and
-  // asks for a repaint; SIGWINCH asks for a repaint.
+  // Uses file descriptors 0 and 1. Installs the signal handlers: every
+  // signal whose default action ends the process restores the terminal and
+  // ends the process by the signal; SIGTSTP restores and stops, SIGCONT
+  // takes raw mode back and asks for a repaint; SIGWINCH asks for a
+  // repaint. SIGXFSZ is ignored.
   PosixTerminal();
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;

@@ -9,13 +9,28 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace addon::terminal_signals {
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 7> kHandledSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
-                                                SIGTSTP, SIGCONT, SIGWINCH};
+// Signals whose default action ends the process: each gives the terminal
+// back first and then ends the process by itself. The faults come from the
+// instruction that runs, so they are never held back (a fault while held
+// back kills the process without its handler).
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kAsyncEndingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1,
+    SIGUSR2,   SIGABRT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kControlSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kMaxHandled = 96;
 constexpr std::size_t kRestoreCapacity = 256;
 
 // All of it is plain data, written by the program with the signals blocked
@@ -29,8 +44,31 @@ char g_restore[kRestoreCapacity];
 volatile sig_atomic_t g_restore_size = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
-std::array<struct sigaction, kHandledSignals.size()> g_previous{};
-std::array<bool, kHandledSignals.size()> g_replaced{};
+
+// The signals this process handles, made once by install(): the lists
+// above and the real-time signals, whose number the C library knows only
+// at run time.
+struct Handled {
+  int sig = 0;
+  bool fault = false;
+  bool replaced = false;
+  struct sigaction previous {};
+};
+std::array<Handled, kMaxHandled> g_handled{};
+std::size_t g_handled_count = 0;
+struct sigaction g_previous_xfsz {};
+
+void list_handled() {
+  g_handled_count = 0;
+  auto add = [](int sig, bool fault) {
+    if (g_handled_count < kMaxHandled)
+      g_handled[g_handled_count++] = Handled{sig, fault, false, {}};
+  };
+  for (int sig : kFaultSignals) add(sig, true);
+  for (int sig : kAsyncEndingSignals) add(sig, false);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) add(sig, false);
+  for (int sig : kControlSignals) add(sig, false);
+}
 
 void write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -129,15 +167,18 @@ void install_handler(int sig) {
     action.sa_handler = on_ending_signal;
   // No handler interrupts another, so the terminal is given back once.
   sigemptyset(&action.sa_mask);
-  for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
+  for (std::size_t i = 0; i < g_handled_count; ++i) sigaddset(&action.sa_mask, g_handled[i].sig);
   action.sa_flags = SA_RESTART;
   ::sigaction(sig, &action, nullptr);
 }
 
-sigset_t handled_set() {
+// Every handled signal but the faults, which cannot wait.
+sigset_t held_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : kHandledSignals) sigaddset(&set, s);
+  for (std::size_t i = 0; i < g_handled_count; ++i) {
+    if (!g_handled[i].fault) sigaddset(&set, g_handled[i].sig);
+  }
   return set;
 }
 
@@ -195,25 +236,31 @@ void install() {
   } else {
     g_pipe[0] = g_pipe[1] = -1;
   }
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    const int sig = kHandledSignals[i];
-    ::sigaction(sig, nullptr, &g_previous[i]);
-    // A signal the parent chose to ignore (nohup, a background job) stays
-    // ignored.
-    const bool ignored = g_previous[i].sa_handler == SIG_IGN;
-    const bool ending =
-        std::find(kEndingSignals.begin(), kEndingSignals.end(), sig) != kEndingSignals.end();
-    g_replaced[i] = !(ignored && (ending || sig == SIGTSTP));
-    if (g_replaced[i]) install_handler(sig);
+  list_handled();
+  for (std::size_t i = 0; i < g_handled_count; ++i) {
+    Handled& h = g_handled[i];
+    ::sigaction(h.sig, nullptr, &h.previous);
+    // A signal the parent chose to ignore (nohup, a background job, a
+    // shell that ignores SIGPIPE) stays ignored.
+    const bool ignored = h.previous.sa_handler == SIG_IGN;
+    h.replaced = !(ignored && h.sig != SIGCONT && h.sig != SIGWINCH);
+    if (h.replaced) install_handler(h.sig);
   }
+  // A write beyond the file size limit then fails with EFBIG, which the
+  // file layer reports like a full disk, instead of killing the process.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, &g_previous_xfsz);
   g_installed = true;
 }
 
 void uninstall() {
   if (!g_installed) return;
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    if (g_replaced[i]) ::sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+  for (std::size_t i = 0; i < g_handled_count; ++i) {
+    if (g_handled[i].replaced) ::sigaction(g_handled[i].sig, &g_handled[i].previous, nullptr);
   }
+  ::sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
   const HandledSignalsBlocked blocked;
   for (int& fd : g_pipe) {
     if (fd >= 0) ::close(fd);
@@ -246,7 +293,7 @@ bool take_repaint_request() {
 }
 
 HandledSignalsBlocked::HandledSignalsBlocked() {
-  const sigset_t set = handled_set();
+  const sigset_t set = held_set();
   ::sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 

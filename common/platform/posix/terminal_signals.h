@@ -16,9 +16,12 @@ bool enter_raw();
 // Gives back the saved settings and drops keys typed ahead; idempotent.
 void leave_raw();
 
-// Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP,
-// SIGCONT, SIGWINCH) and the self-pipe; uninstall puts the previous
-// handlers back.
+// Installs the handlers and the self-pipe: every signal whose default
+// action ends the process gives the terminal back and then ends it by the
+// same signal; SIGTSTP gives it back and stops, SIGCONT takes raw mode
+// back, SIGWINCH asks for a repaint. SIGXFSZ is ignored, so that a write
+// over the file size limit fails instead. uninstall puts the previous
+// actions back.
 void install();
 void uninstall();
 
@@ -31,7 +34,7 @@ void drain_wake_fd();
 // True once after a resize or a continue after a stop.
 bool take_repaint_request();
 
-// Holds the handled signals back for its lifetime (a write, an update of
+// Holds the handled signals (all but the faults) back for its lifetime (a write, an update of
 // the shared state), so that no handler's bytes land inside an escape
 // sequence and no handler sees half-updated state.
 class HandledSignalsBlocked {

@@ -1,0 +1,148 @@
+// Every way a signal can end the programs gives the terminal back: the
+// signals sent from outside that end a process by default, a write to an
+// output whose reader has gone (SIGPIPE), and a write over the file size
+// limit, which must fail like a full disk instead of killing the program.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <regex>
+#include <string>
+#include <tuple>
+
+#include "program_runs.h"
+
+namespace addon::testing {
+namespace {
+
+struct NamedSignal {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const NamedSignal& sig, std::ostream* out) { *out << sig.name; }
+
+// The ending signals beyond the ones the signal tests of every wait cover.
+const std::array<NamedSignal, 11> kMoreEndingSignals = {{
+    {"SIGUSR1", SIGUSR1},
+    {"SIGUSR2", SIGUSR2},
+    {"SIGALRM", SIGALRM},
+    {"SIGVTALRM", SIGVTALRM},
+    {"SIGPROF", SIGPROF},
+    {"SIGABRT", SIGABRT},
+    {"SIGSEGV", SIGSEGV},
+    {"SIGBUS", SIGBUS},
+    {"SIGXCPU", SIGXCPU},
+    {"SIGPIPE", SIGPIPE},
+    {"SIGRTMIN", SIGRTMIN},
+}};
+
+// One line input and one key poll: the two kinds of wait.
+const std::array<WaitPoint, 2> kTwoWaits = {kWaitPoints[2], kWaitPoints[4]};
+
+class MoreEndingSignals : public ::testing::TestWithParam<std::tuple<WaitPoint, NamedSignal>> {
+ protected:
+  static void SetUpTestSuite() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;  // SIGABRT, SIGSEGV and SIGBUS would leave a core file
+    ::setrlimit(RLIMIT_CORE, &limit);
+  }
+};
+
+TEST_P(MoreEndingSignals, DiesOfTheSignalAndGivesTheTerminalBack) {
+  const auto& [wait, sig] = GetParam();
+  DataFolder folder;
+  auto s = folder.start(wait.program);
+  ASSERT_TRUE(reach(*s, wait.kind));
+  ASSERT_TRUE(wait_sleeping(*s)) << "state " << s->process_state();
+  ASSERT_TRUE(is_raw(s->settings_now()));
+
+  s->send_signal(sig.number);
+  const auto end = s->wait_exit(kScreenTimeout);
+  ASSERT_TRUE(end.has_value()) << "the program did not end\n" << s->screen_text();
+  EXPECT_TRUE(end->signalled) << describe_end(end);
+  EXPECT_EQ(end->signal, sig.number) << describe_end(end);
+  expect_terminal_given_back(*s);
+  EXPECT_EQ(folder.changes(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWaits, MoreEndingSignals,
+                         ::testing::Combine(::testing::ValuesIn(kTwoWaits),
+                                            ::testing::ValuesIn(kMoreEndingSignals)),
+                         [](const ::testing::TestParamInfo<MoreEndingSignals::ParamType>& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::get<1>(p.param).name;
+                         });
+
+// `SUBEDIT | head -c 10`, then a key: the screen goes to a pipe whose
+// reader has ended, the next write raises SIGPIPE, and the keyboard (the
+// terminal) must still get its settings back.
+TEST(OutputReaderGone, TheEditorDiesOfSigpipeAndGivesTheKeyboardBack) {
+  DataFolder folder;
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  PtySession::Options options;
+  options.program = SUBEDIT_PATH;
+  options.working_directory = folder.dir().path();
+  options.stdout_fd = out[1];
+  PtySession s(options);
+  ::close(out[1]);
+  // The first screen arrives in the pipe, then the program waits raw.
+  char first[10];
+  ASSERT_EQ(::read(out[0], first, sizeof first), static_cast<ssize_t>(sizeof first));
+  ASSERT_TRUE(wait_sleeping(s));
+  ASSERT_TRUE(s.wait_until([&] { return is_raw(s.settings_now()); }, kScreenTimeout));
+  ::close(out[0]);
+
+  s.send("a\r");
+  const auto end = s.wait_exit(kScreenTimeout);
+  ASSERT_TRUE(end.has_value()) << "the program did not end";
+  EXPECT_TRUE(end->signalled) << describe_end(end);
+  EXPECT_EQ(end->signal, SIGPIPE) << describe_end(end);
+  EXPECT_TRUE(s.wait_output_end(kScreenTimeout));
+  EXPECT_TRUE(same_terminal_settings(s.settings_now(), s.settings_at_start()))
+      << "now:    " << describe_terminal_settings(s.settings_now());
+  EXPECT_EQ(folder.changes(), "");
+}
+
+int report_row(const PtySession& s, const std::string& message, const std::string& module) {
+  const std::regex report(message + " in module " + module + " at address [0-9A-F]{4}:[0-9A-F]{4}");
+  for (int row = 1; row <= s.rows(); ++row) {
+    if (std::regex_match(s.row_text_trimmed(row), report)) return row;
+  }
+  return 0;
+}
+
+// `(ulimit -f 0; exec FREQGEN)`: the write of the chosen level goes over
+// the limit. It fails like a write to a full disk, with the report and the
+// key prompt, and the file stays as it was.
+TEST(FileSizeLimit, AWriteOverTheLimitEndsWithDiskFull) {
+  DataFolder folder;
+  PtySession::Options options;
+  options.program = FREQGEN_PATH;
+  options.working_directory = folder.dir().path();
+  options.file_size_limit = 0;
+  PtySession s(options);
+  ASSERT_TRUE(reach_levels(s));
+  s.send("5");
+  ASSERT_TRUE(
+      s.wait_until([&] { return report_row(s, "Disk full", "FREQGEN ") > 0; }, kScreenTimeout))
+      << s.screen_text();
+  ASSERT_TRUE(s.wait_until(
+      [&] { return s.screen_text().find("Hit any key to return to system") != std::string::npos; },
+      kScreenTimeout))
+      << s.screen_text();
+  const auto end = answer_key_prompt(s, "x");
+  ASSERT_TRUE(end.has_value()) << s.screen_text();
+  EXPECT_TRUE(end->exited) << describe_end(end);
+  EXPECT_EQ(end->code, 0);
+  expect_terminal_given_back(s);
+  EXPECT_EQ(folder.changes(), "");
+}
+
+}  // namespace
+}  // namespace addon::testing
