@@ -8,13 +8,17 @@
 
 #include <cerrno>
 
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_signals.h"
 
 namespace addon {
 
 namespace signals = terminal_signals;
 
-PosixTerminal::PosixTerminal() { signals::install(); }
+PosixTerminal::PosixTerminal() {
+  open_missing_standard_descriptors();
+  signals::install();
+}
 
 PosixTerminal::~PosixTerminal() {
   restore_mode();

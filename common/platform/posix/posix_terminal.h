@@ -10,7 +10,8 @@ namespace addon {
 
 class PosixTerminal final : public TerminalPort {
  public:
-  // Uses file descriptors 0 and 1. Installs the signal handlers: every
+  // Uses file descriptors 0 and 1; any of 0, 1 and 2 that is closed is
+  // first opened on /dev/null. Installs the signal handlers: every
   // signal whose default action ends the process restores the terminal and
   // ends the process by the signal; SIGTSTP restores and stops, SIGCONT
   // takes raw mode back and asks for a repaint; SIGWINCH asks for a
