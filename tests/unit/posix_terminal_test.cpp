@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -182,7 +183,7 @@ TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
   }
 }
 
-// A real fault of the program (here a write through a null pointer) gives
+// A real fault of the program (here a write to a read-only page) gives
 // the terminal back too, and the process still dies of the fault.
 TEST_F(PtyChild, AFaultRestoresTheTerminalAndEndsTheProcessByTheFault) {
   start([](int ready) -> int {
@@ -190,8 +191,9 @@ TEST_F(PtyChild, AFaultRestoresTheTerminalAndEndsTheProcessByTheFault) {
     t.enter_raw_mode();
     t.set_restore_bytes("<given back>");
     signal_ready(ready);
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return 10;
+    *static_cast<volatile int*>(page) = 1;
     return 0;
   });
   ASSERT_EQ(await_child(), 'R');
