@@ -48,6 +48,15 @@ inline constexpr std::uint8_t kAltF11 = 139, kAltF12 = 140;
 inline constexpr std::uint8_t kShiftTab = 15;
 // Alt with a letter: the scan code of the letter's key (Alt+Q 16 ... Alt+M 50).
 std::uint8_t alt_letter_scan(char letter);  // 'a'-'z' or 'A'-'Z'; 0 for others
+// Alt with any other key a terminal sends as Esc and one byte: Alt+1 ...
+// Alt+0 are 120-129, Alt+Enter 28, Alt+Backspace 14, Alt+Tab 165, Alt with
+// a punctuation key that key's scan code (with Shift or without: Alt+! is
+// Alt+1), Ctrl+Alt with a letter the letter's. kAltOther stands for every
+// chord the PC keyboard has no code for.
+inline constexpr std::uint8_t kAltEnter = 28, kAltBackspace = 14, kAltTab = 165;
+inline constexpr std::uint8_t kAlt1 = 120, kAlt0 = 129;
+inline constexpr std::uint8_t kAltOther = 0xf0;
+std::uint8_t alt_chord_scan(std::uint8_t byte);
 }  // namespace scan
 
 }  // namespace addon

@@ -2,7 +2,9 @@
 // A sequence is held while it may still grow, and resolved once the
 // terminal has been quiet for kEscTimeoutMs after its last byte, so a lone
 // Esc becomes the Esc key while a sequence split across reads still
-// decodes. What a complete sequence means is in key_sequences.cpp.
+// decodes. Esc and a character is one Alt chord; the terminal's string
+// answers (OSC, DCS, SOS, PM, APC) are swallowed whole. What a complete sequence means is in
+// key_sequences.cpp.
 #include "keys/key_decoder.h"
 
 #include <cstddef>
@@ -16,8 +18,11 @@ constexpr char kEsc = '\x1b';
 // Terminals send sequences of a dozen bytes at most; anything longer than
 // this is garbage and is dropped, with the rest of it as it comes.
 constexpr std::size_t kMaxSequenceLength = 32;
+// Answers in string sequences (a colour, a setting, a terminal's name) are
+// short; past this the rest is dropped until its terminator.
+constexpr std::size_t kMaxStringLength = 512;
 
-enum class Outcome { kDone, kIncomplete, kOverlong };
+enum class Outcome { kDone, kIncomplete, kOverlong, kOverlongString };
 
 struct Step {
   Outcome outcome = Outcome::kDone;
@@ -32,7 +37,6 @@ Step incomplete() { return Step{Outcome::kIncomplete, 0, std::nullopt}; }
 
 std::uint8_t byte_at(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
-bool is_letter(std::uint8_t b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 bool is_param_or_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3f; }
 bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
 
@@ -60,6 +64,31 @@ Step parse_parameterised(std::string_view s, bool csi) {
   return incomplete();
 }
 
+// The bytes after Esc that open a string sequence: OSC (]), DCS (P), SOS
+// (X), PM (^) and APC (_). Terminals send them as answers to queries (a
+// colour, a setting), never for a key.
+bool opens_string(std::uint8_t b) {
+  return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+
+// A string sequence from its Esc: everything up to BEL or ESC \ is
+// consumed and gives no key. One that runs past the cap is dropped, with
+// the rest of it as it comes.
+Step parse_string(std::string_view s) {
+  for (std::size_t i = 2; i < s.size(); ++i) {
+    const std::uint8_t b = byte_at(s, i);
+    if (b == 7) return done(i + 1);
+    if (b == static_cast<std::uint8_t>(kEsc)) {
+      if (i + 1 >= s.size()) return incomplete();
+      if (s[i + 1] == '\\') return done(i + 2);
+    }
+    if (i + 1 >= kMaxStringLength) return Step{Outcome::kOverlongString, i + 1, std::nullopt};
+  }
+  return incomplete();
+}
+
+Step parse_utf8(std::string_view s);
+
 Step parse_escape(std::string_view s) {
   if (s.size() < 2) return incomplete();
   const std::uint8_t c = byte_at(s, 1);
@@ -76,9 +105,21 @@ Step parse_escape(std::string_view s) {
     if (s.size() < 3) return incomplete();
     return parse_parameterised(s, false);
   }
-  if (is_letter(c)) return done(2, Key::extended(scan::alt_letter_scan(static_cast<char>(c))));
-  // Esc followed by anything else (another Esc among them) was a plain Esc.
-  return done(1, Key::character(27));
+  if (opens_string(c)) {
+    if (s.size() < 3) return incomplete();  // alone it is Alt with that key
+    return parse_string(s);
+  }
+  // Another Esc: the first one was the Esc key.
+  if (c == static_cast<std::uint8_t>(kEsc)) return done(1, Key::character(27));
+  // Esc and a typed character are one Alt chord, never Esc and then the
+  // character: Alt with a letter is that letter's key, any other chord a
+  // key that no editing command uses.
+  if (c >= 0x80) {
+    const Step character = parse_utf8(s.substr(1));
+    if (character.outcome == Outcome::kIncomplete) return incomplete();
+    return done(1 + character.length, Key::extended(scan::kAltOther));
+  }
+  return done(2, Key::extended(scan::alt_chord_scan(c)));
 }
 
 bool is_continuation(std::uint8_t b) { return (b & 0xc0) == 0x80; }
@@ -130,6 +171,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
     // The terminal was quiet long enough: what was held stood alone.
     resolve_held();
     discarding_ = false;
+    discarding_string_ = false;
   }
   pending_.append(bytes);
   pending_since_ = now_ms;
@@ -156,12 +198,31 @@ void KeyDecoder::clear() {
   pending_.clear();
   ready_.clear();
   discarding_ = false;
+  discarding_string_ = false;
 }
 
 void KeyDecoder::decode_pending() {
   const std::string_view s = pending_;
   std::size_t at = 0;
   while (at < s.size()) {
+    if (discarding_string_) {
+      const std::uint8_t b = byte_at(s, at);
+      if (b == 7) {
+        discarding_string_ = false;
+        ++at;
+        continue;
+      }
+      if (b == static_cast<std::uint8_t>(kEsc)) {
+        if (at + 1 >= s.size()) break;  // perhaps the first byte of ESC \ .
+        if (s[at + 1] == '\\') {
+          discarding_string_ = false;
+          at += 2;
+          continue;
+        }
+      }
+      ++at;
+      continue;
+    }
     if (discarding_) {
       const std::uint8_t b = byte_at(s, at);
       if (is_param_or_intermediate(b)) {
@@ -175,19 +236,22 @@ void KeyDecoder::decode_pending() {
     const Step step = parse_head(s.substr(at));
     if (step.outcome == Outcome::kIncomplete) break;
     if (step.outcome == Outcome::kOverlong) discarding_ = true;
+    if (step.outcome == Outcome::kOverlongString) discarding_string_ = true;
     if (step.key) ready_.push_back(*step.key);
     at += step.length;
   }
   pending_.erase(0, at);
 }
 
-// Held bytes after a quiet spell: a lone Esc is the Esc key, Esc O is Alt+O;
-// the start of a longer sequence or of a UTF-8 character is dropped.
+// Held bytes after a quiet spell: a lone Esc is the Esc key; Esc and one
+// byte that could have opened a sequence (O, [, P, ] ...) is Alt with that
+// key; the start of a longer sequence, of a string that never ended or of
+// a UTF-8 character is dropped.
 void KeyDecoder::resolve_held() {
   if (pending_ == "\x1b") {
     ready_.push_back(Key::character(27));
-  } else if (pending_ == "\x1bO") {
-    ready_.push_back(Key::extended(scan::alt_letter_scan('O')));
+  } else if (pending_.size() == 2 && pending_[0] == kEsc) {
+    ready_.push_back(Key::extended(scan::alt_chord_scan(static_cast<std::uint8_t>(pending_[1]))));
   }
   pending_.clear();
 }

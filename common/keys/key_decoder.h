@@ -14,7 +14,10 @@
 
 namespace addon {
 
-inline constexpr int kEscTimeoutMs = 25;
+// Long enough that the bytes of one key may arrive 50 ms apart over a
+// loaded link and still decode as that key; short enough that a lone Esc
+// acts within 100 ms.
+inline constexpr int kEscTimeoutMs = 75;
 
 class KeyDecoder {
  public:
@@ -38,6 +41,9 @@ class KeyDecoder {
   std::deque<Key> ready_;
   // Dropping the rest of a sequence that ran on too long.
   bool discarding_ = false;
+  // Dropping the rest of a string sequence past its length cap, up to its
+  // terminator or the next quiet spell.
+  bool discarding_string_ = false;
 };
 
 // Redirected input is not a terminal: one byte a key, except that a line

@@ -189,7 +189,7 @@ TEST(KeyDecoderOracle, TypedCharacters) {
       {"Alt+Q", U'q', kAlt, {ext(16)}},
       {"Alt+M", U'm', kAlt, {ext(50)}},
       {"Alt+Shift+A", U'A', kAlt | kShift, {ext(30)}},
-      {"Ctrl+Alt+X", U'x', kCtrl | kAlt, {ch(27), ch(24)}},  // Esc, then Ctrl+X
+      {"Ctrl+Alt+X", U'x', kCtrl | kAlt, {ext(45)}},  // Esc and Ctrl+X: one chord, Alt+X
       {"e acute", U'é', 0, {ch(130)}},
       {"u umlaut", U'ü', 0, {ch(129)}},
       {"pound", U'£', 0, {ch(156)}},
@@ -332,11 +332,6 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesLeakNothing) {
       {"sequence cut by a new one", "\x1b[1;\x1b[B", {ext(80)}},
       {"DEL inside", "\x1b[3\x7f", {ch(8)}},
       {"paste markers alone", "\x1b[200~\x1b[201~", {}},
-      {"Esc before a non-letter",
-       "\x1b"
-       "1",
-       {ch(27), ch('1')}},
-      {"Esc before Enter", "\x1b\r", {ch(27), ch(13)}},
       {"Esc Esc then a key", "\x1b\x1b[A", {ch(27), ext(72)}},
   };
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), describe(c.expected)) << c.name;
@@ -382,23 +377,26 @@ TEST(KeyDecoder, LoneEscResolvesAfterTheTimeout) {
   EXPECT_EQ(describe(*k), "c27");
   EXPECT_EQ(d.ms_until_timeout(1000 + addon::kEscTimeoutMs), -1);
   EXPECT_FALSE(d.next(5000));
-  EXPECT_LE(addon::kEscTimeoutMs, 50);
+  // The bytes of one key may come 50 ms apart; a lone Esc acts within 100.
+  EXPECT_GT(addon::kEscTimeoutMs, 50);
+  EXPECT_LT(addon::kEscTimeoutMs, 100);
 }
 
 TEST(KeyDecoder, HeldBytesResolveByTheLastByteTheyGot) {
-  // A sequence whose pieces come 20 ms apart still decodes as one key.
+  // A sequence whose pieces come 50 ms apart (a loaded link) still
+  // decodes as one key.
   KeyDecoder d;
   std::vector<Key> keys;
   d.feed("\x1b", 0);
-  drain(d, 20, keys);
-  d.feed("[1;", 20);
-  drain(d, 40, keys);
-  d.feed("5", 40);
-  drain(d, 60, keys);
-  d.feed("C", 60);
-  drain(d, 60, keys);
+  drain(d, 50, keys);
+  d.feed("[1;", 50);
+  drain(d, 100, keys);
+  d.feed("5", 100);
+  drain(d, 150, keys);
+  d.feed("C", 150);
+  drain(d, 150, keys);
   EXPECT_EQ(describe(keys), words({ext(116)}));
-  EXPECT_EQ(d.ms_until_timeout(60), -1);
+  EXPECT_EQ(d.ms_until_timeout(150), -1);
 }
 
 TEST(KeyDecoder, QuietSpellSplitsEscFromWhatFollows) {
@@ -421,7 +419,10 @@ TEST(KeyDecoder, HeldStartsResolvedByTimeout) {
       {"Esc", "\x1b", {ch(27)}},
       {"Esc Esc", "\x1b\x1b", {ch(27), ch(27)}},
       {"Alt+O", "\x1bO", {ext(24)}},
-      {"CSI start", "\x1b[", {}},
+      // Esc and a byte that could open a sequence, alone: Alt with that key.
+      {"Alt+[", "\x1b[", {ext(26)}},
+      {"Alt+]", "\x1b]", {ext(27)}},
+      {"Alt+Shift+P", "\x1bP", {ext(25)}},
       {"CSI with parameters", "\x1b[1;5", {}},
       {"Linux console start", "\x1b[[", {}},
       {"half a UTF-8 character", "\xc3", {}},
@@ -437,9 +438,115 @@ TEST(KeyDecoder, HeldStartsResolvedByTimeout) {
     EXPECT_EQ(describe(keys), describe(c.expected)) << c.name;
     EXPECT_EQ(d.ms_until_timeout(addon::kEscTimeoutMs), -1) << c.name;
     // Afterwards the decoder is back to normal.
-    d.feed("a", 100);
-    EXPECT_EQ(describe(d.next(100).value_or(Key{})), "c97") << c.name;
+    d.feed("a", 200);
+    EXPECT_EQ(describe(d.next(200).value_or(Key{})), "c97") << c.name;
   }
+}
+
+// Esc and any byte that opens no sequence is one Alt chord: never the Esc
+// key (which would clear an entry) and then the byte (which would answer a
+// question).
+TEST(KeyDecoder, EscAndACharacterIsOneAltChord) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Key expected;
+  } cases[] = {
+      {"Alt+5",
+       "\x1b"
+       "5",
+       ext(124)},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       ext(scan::kAlt1)},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       ext(scan::kAlt0)},
+      {"Alt+! is Alt+1", "\x1b!", ext(scan::kAlt1)},
+      {"Alt+Enter", "\x1b\r", ext(scan::kAltEnter)},
+      {"Alt+Backspace", "\x1b\x7f", ext(scan::kAltBackspace)},
+      {"Alt+Tab", "\x1b\t", ext(scan::kAltTab)},
+      {"Alt+minus", "\x1b-", ext(130)},
+      {"Alt+slash", "\x1b/", ext(53)},
+      {"Alt+Space", "\x1b ", ext(57)},
+      {"Alt+y", "\x1by", ext(21)},
+      {"Ctrl+Alt+A", "\x1b\x01", ext(30)},
+      {"Alt+e acute", "\x1b\xc3\xa9", ext(scan::kAltOther)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes + "k"), words({c.expected, ch('k')})) << c.name;
+    // The same with the character arriving 50 ms after the Esc.
+    KeyDecoder d;
+    std::vector<Key> keys;
+    d.feed("\x1b", 0);
+    drain(d, 50, keys);
+    d.feed(c.bytes.substr(1), 50);
+    drain(d, 50, keys);
+    drain(d, 1000, keys);
+    EXPECT_EQ(describe(keys), words({c.expected})) << c.name << " split";
+  }
+}
+
+// A terminal's answers in string sequences (a colour, a setting) are taken
+// up to their terminator, BEL or ESC \, and give no key at all.
+TEST(KeyDecoder, StringSequencesGiveNoKey) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"colour answer ending in BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"colour answer ending in ESC \\", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\"},
+      {"setting answer", "\x1bP1$r0m\x1b\\"},
+      {"DCS with digits and letters", "\x1bP>|xterm(390)\x1b\\"},
+      {"SOS", "\x1bXhello\x1b\\"},
+      {"PM", "\x1b^private\x1b\\"},
+      {"APC", "\x1b_application\x07"},
+      {"Esc inside is no terminator",
+       "\x1b]2;a\x1b"
+       "b\x07"},
+      {"overlong", "\x1b]" + std::string(2000, 'y') + "\x07"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes + "5"), words({ch('5')})) << c.name;
+    // Split at every byte: the pieces come one by one.
+    KeyDecoder d;
+    std::vector<Key> keys;
+    const std::string all = c.bytes + "5";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      d.feed(all.substr(i, 1), static_cast<std::int64_t>(i));
+      drain(d, static_cast<std::int64_t>(i), keys);
+    }
+    drain(d, 100000, keys);
+    EXPECT_EQ(describe(keys), words({ch('5')})) << c.name << " byte by byte";
+  }
+}
+
+// A string that never ends is dropped after a quiet spell or at its cap,
+// and the keys typed after it count again.
+TEST(KeyDecoder, UnterminatedStringsEndWithAQuietSpell) {
+  KeyDecoder d;
+  std::vector<Key> keys;
+  d.feed("\x1b]11;rgb:00", 0);
+  drain(d, 0, keys);
+  drain(d, addon::kEscTimeoutMs, keys);
+  EXPECT_EQ(d.ms_until_timeout(addon::kEscTimeoutMs), -1);
+  d.feed("7", 500);
+  drain(d, 500, keys);
+  EXPECT_EQ(describe(keys), words({ch('7')}));
+
+  // Past the cap: the rest is dropped until the quiet spell.
+  KeyDecoder q;
+  keys.clear();
+  q.feed("\x1bP" + std::string(5000, 'z'), 0);
+  drain(q, 0, keys);
+  q.feed("zzz", 10);
+  drain(q, 10, keys);
+  EXPECT_TRUE(keys.empty()) << describe(keys).size();
+  q.feed("8", 500);
+  drain(q, 500, keys);
+  EXPECT_EQ(describe(keys), words({ch('8')}));
 }
 
 TEST(KeyDecoder, InvalidUtf8IsDropped) {
