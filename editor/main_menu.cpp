@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "console/console.h"
+#include "console/banner.h"
+#include "console/console_print.h"
 
 namespace subedit {
 

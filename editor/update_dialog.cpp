@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/console.h"
+#include "console/console_input.h"
+#include "console/console_print.h"
 #include "editor_files.h"
 #include "files/byte_group.h"
 #include "files/file_table.h"

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "console/banner.h"
+#include "console/console_input.h"
+#include "console/console_print.h"
 #include "ends/program_end.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"

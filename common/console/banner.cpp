@@ -1,6 +1,6 @@
-// The title banner and the heading every screen of both programs starts
-// with.
-#include "console/console.h"
+#include "console/banner.h"
+
+#include "console/console_print.h"
 
 namespace addon {
 

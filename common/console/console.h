@@ -1,59 +1,90 @@
-// The text console both programs talk through: an 80x25 teleprinter
-// screen, the key poll and the line input, the title banner and heading.
+// The one console of a running program: the screen model, the output that
+// brings the terminal (or a redirected transcript) up to date, the key
+// decoders and the queue of decoded key presses, and the current colour
+// numbers. It is the only part that talks to the terminal port.
 #pragma once
 
+#include <deque>
+#include <memory>
 #include <string>
-#include <string_view>
+
+#include "keys/key.h"
+#include "keys/key_decoder.h"
+#include "keys/redirected_key_decoder.h"
+#include "platform/terminal_port.h"
+#include "screen/screen_model.h"
+#include "screen/screen_output.h"
 
 namespace addon {
 
-class ScreenModel;
+class Console {
+ public:
+  explicit Console(TerminalPort& port);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-// Screen. Texts are code-page-437 bytes, one byte a character.
-void clear_screen();
-void set_color(int foreground, int background, int border);
-void print_text(std::string_view text);
-void print_line(std::string_view text);
-std::string char_text(int code);
-// The number item: sign place, digits, one blank, kept on one row. Whole
-// numbers of up to 7 digits show all their digits; other values the
-// shortest text of at most 7 significant digits that reads back as the
-// same number ("2.5", "1E+08").
-void print_number(float value);
-// Rounded half away from zero, right-aligned in 3 columns; "%" and the
-// whole number when it needs 4 or more characters. No blank follows.
-void print_number_field(float value);
+  ScreenModel& model() { return model_; }
+  const ScreenModel& model() const { return model_; }
 
-// Keyboard. poll_key never waits: it returns "" when no key is waiting, one
-// character, or NUL and a scan code. Key loops call wait_for_key() between
-// empty polls, which paints the screen and then sleeps until a key may be
-// there, so that waiting costs no processor time:
-//
-//   for (;;) {
-//     const std::string key = poll_key();
-//     if (key == "Y" || key == "N") break;
-//     if (key.empty()) wait_for_key();
-//   }
-//
-// When redirected input has run out, poll_key ends the program normally.
-std::string poll_key();
-void wait_for_key();
-// The key loop above for a yes-or-no question: true for Y, false for N, in
-// either case; every other key is ignored.
-bool wait_for_yes_or_no();
-// The question's keys as both programs show them: "Y/N", the letters in
-// yellow and the slash in grey; the colour is grey afterwards.
-void print_yes_no_keys();
+  // The colour numbers as set_color took them (the model keeps the
+  // attribute they stand for).
+  void set_colors(int foreground, int background, int border);
 
-// Line input with the line editor; both retry on a malformed entry.
-std::string read_line(std::string_view prompt);
-float read_number(std::string_view prompt);
+  // Sends what changed to the terminal, in one write, with the cursor mark
+  // as given; a repaint request from the port repaints everything first.
+  // Afterwards the port holds the bytes that give back the terminal as
+  // this paint left it, for a signal that ends or stops the program.
+  void paint(const CursorMark& mark = CursorMark{});
+  // The terminal bell, sent with the next paint (on a terminal only).
+  void ring_bell();
 
-// The three banner rows, and the head of every screen.
-void draw_banner();
-void draw_heading(std::string_view subtitle, bool empty_row_first);
+  // Reads whatever input is waiting, without blocking, and decodes it into
+  // the key queue. Notes when input has ended.
+  void pump_input();
+  bool has_key() const { return !keys_.empty(); }
+  Key take_key();
+  bool input_ended() const { return input_ended_; }
+  bool input_is_terminal() const { return input_terminal_; }
+  bool output_is_terminal() const { return output_terminal_; }
 
-// The screen the console keeps (for tests and tools that inspect it).
-const ScreenModel& screen();
+  // Blocks, without using the processor, until input may be there (or held
+  // bytes of a key sequence resolve on their own). Paints first with mark.
+  void wait_for_input(const CursorMark& mark = CursorMark{});
+  // Waits for one key press, whichever it is, or the end of input, and
+  // drops it with everything typed after it.
+  void wait_for_any_key();
+  // A short pause that lets keys arrive (the key prompt's).
+  void pause(int ms);
+
+  // Drops every key typed ahead: at the terminal, in the decoders and in
+  // the queue.
+  void discard_typed_ahead();
+
+  // Paints the final frame and hands the terminal back: default colours,
+  // cursor shown at the cursor, the keyboard mode restored. Once only.
+  void give_back();
+
+ private:
+  void move_decoded_keys();
+  void clear_keys();
+  void refresh_restore_bytes();
+
+  TerminalPort& port_;
+  ScreenModel model_;
+  std::unique_ptr<ScreenOutput> output_;
+  KeyDecoder decoder_;
+  RedirectedKeyDecoder redirected_decoder_;
+  std::deque<Key> keys_;
+  // What the port was last given to write when a signal takes the
+  // terminal back.
+  std::string restore_bytes_;
+  bool input_terminal_;
+  bool output_terminal_;
+  bool input_ended_ = false;
+  bool given_back_ = false;
+  int foreground_ = 7;
+  int background_ = 0;
+  int border_ = 0;
+};
 
 }  // namespace addon

@@ -1,12 +1,14 @@
-// The keyboard side of the console: the key poll, the wait between polls,
-// and line input with the line editor and its retry on a malformed entry.
+#include "console/console_input.h"
+
 #include <string>
 
 #include "console/console.h"
+#include "console/console_print.h"
 #include "console/console_session.h"
 #include "ends/program_end.h"
-#include "entry/input_conversion.h"
 #include "entry/line_editor.h"
+#include "entry/number_entry_conversion.h"
+#include "entry/text_entry_conversion.h"
 #include "files/message_table.h"
 
 namespace addon {
@@ -34,17 +36,11 @@ std::string edit_entry(Console& console, std::string_view prompt) {
     while (console.has_key()) {
       const LineEditor::Result result = editor.feed(console.take_key());
       while (editor.take_beep()) console.ring_bell();
-      if (result == LineEditor::Result::kEntered) {
-        console.renderer().stream_typed(editor.text(), true);
-        return editor.text();
-      }
-      if (result == LineEditor::Result::kBreak) {
-        console.renderer().stream_typed(editor.text(), false);
-        break_end();
-      }
+      if (result == LineEditor::Result::kEntered) return editor.text();
+      if (result == LineEditor::Result::kBreak) break_end();
     }
     if (console.input_ended()) {
-      console.renderer().stream_typed(editor.text(), false);
+      editor.abandon();
       end_of_line_input(console);
     }
     console.wait_for_input(

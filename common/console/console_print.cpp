@@ -1,6 +1,5 @@
-// The screen operations of the console: clear, colours, text items and
-// the two number formats. Everything lands in the screen model; the
-// terminal sees it at the next paint.
+#include "console/console_print.h"
+
 #include <string>
 
 #include "console/console.h"
@@ -38,12 +37,6 @@ void print_number(float value) { active_console().model().print_item(number_item
 
 void print_number_field(float value) {
   active_console().model().write_chars(number_field_text(value));
-}
-
-const ScreenModel& screen() {
-  static const ScreenModel kNoScreen;
-  const Console* console = current_console();
-  return console != nullptr ? console->model() : kNoScreen;
 }
 
 }  // namespace addon

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "ends/program_end.h"
+#include "ends/program_run.h"
 
 namespace addon {
 

@@ -3,12 +3,11 @@
 // through the screen model, so the console's cursor follows it.
 #include "ends/program_end.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "console/console.h"
 #include "console/console_session.h"
-#include "files/file_table.h"
 #include "files/message_table.h"
 
 namespace addon {
@@ -23,28 +22,23 @@ constexpr int kKeyPromptPauseMs = 200;
 // The key prompt, given only when a user sits at the console: when either
 // side is redirected nobody could answer it.
 void give_key_prompt(Console& console) {
-  TerminalPort& port = console.port();
-  if (!port.input_is_terminal() || !port.output_is_terminal()) return;
+  if (!console.input_is_terminal() || !console.output_is_terminal()) return;
   ScreenModel& model = console.model();
   model.line_end();
   model.print_item(kKeyPromptText);
   console.paint();
-  // An ending signal during the pause must leave the cursor behind the
-  // prompt, not where the last wait for a key had it.
-  port.set_restore_bytes(console.renderer().restore_bytes());
-  port.pause_ms(kKeyPromptPauseMs);
+  console.pause(kKeyPromptPauseMs);
+  // Only a key pressed after the prompt appeared answers it.
   console.discard_typed_ahead();
-  // Any byte answers; the rest of a key's sequence is dropped with it.
-  std::array<char, 64> buffer{};
-  for (;;) {
-    const long n = port.read_input(buffer.data(), buffer.size());
-    if (n != 0) break;  // a key, or a terminal that has gone away
-    console.paint();    // after a resize the prompt is painted again
-    port.set_restore_bytes(console.renderer().restore_bytes());
-    port.wait_input(-1);
-  }
+  console.wait_for_any_key();
   model.line_end();
   console.paint();
+}
+
+CloseFilesStep g_close_files = nullptr;
+
+void close_files(CallSite where) {
+  if (g_close_files != nullptr) g_close_files(where);
 }
 
 std::string failure_report(int error_number, CallSite where) {
@@ -93,6 +87,8 @@ std::string_view format_location(CallSite where, char (&buffer)[10]) {
   return std::string_view(buffer, 9);
 }
 
+void set_close_files_step(CloseFilesStep step) { g_close_files = step; }
+
 [[noreturn]] void raise_error(int error_number, CallSite where) {
   Console* console = current_console();
   if (console != nullptr) {
@@ -103,7 +99,7 @@ std::string_view format_location(CallSite where, char (&buffer)[10]) {
   }
   // A close that fails here ends the program through this same path; the
   // file concerned has already left the table, so that end completes.
-  close_all(where);
+  close_files(where);
   if (console != nullptr) {
     give_key_prompt(*console);
     console->give_back();
@@ -117,7 +113,7 @@ std::string_view format_location(CallSite where, char (&buffer)[10]) {
     console->discard_typed_ahead();
     console->model().write_chars(kBreakText);
   }
-  close_all();
+  close_files(CallSite::current());
   if (console != nullptr) {
     give_key_prompt(*console);
     console->give_back();
@@ -126,7 +122,7 @@ std::string_view format_location(CallSite where, char (&buffer)[10]) {
 }
 
 [[noreturn]] void end_program() {
-  close_all();
+  close_files(CallSite::current());
   if (Console* console = current_console()) console->give_back();
   throw ProgramEnd{ProgramEnd::Kind::kNormal, 0};
 }

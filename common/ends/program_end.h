@@ -1,17 +1,14 @@
-// The three ways a program ends, and the start-up that runs a program body
-// on a console. None of the ends returns: each closes all files, gives the
-// console back and leaves the program body (by throwing ProgramEnd, which
-// run_program catches) so that nothing of the program runs after it.
+// The three ways a program ends. None of them returns: each closes all
+// files, gives the console back and leaves the program body (by throwing
+// ProgramEnd, which the program run catches) so that nothing of the
+// program runs after it.
 #pragma once
 
 #include <string_view>
 
 #include "ends/call_site.h"
-#include "screen/screen_model.h"
 
 namespace addon {
-
-class TerminalPort;
 
 struct ProgramEnd {
   enum class Kind { kNormal, kFailure, kBreak };
@@ -28,25 +25,15 @@ struct ProgramEnd {
 // The normal end: files closed, nothing written, no prompt.
 [[noreturn]] void end_program();
 
+// The ends close the open files through a step that the file layer
+// registers when it opens its first file, so that the ends, which the file
+// layer calls on every failure, need not know the file layer. A failing
+// close ends the program through raise_error itself.
+using CloseFilesStep = void (*)(CallSite where);
+void set_close_files_step(CloseFilesStep step);
+
 // The report's location of a call site: four upper-case hexadecimal
 // digits, a colon and four more; stable for a given source line.
 std::string_view format_location(CallSite where, char (&buffer)[10]);
-
-using ProgramBody = void (*)();
-
-// Runs a program on the process's own terminal (standard input and
-// output). Returns the exit status, which is 0 for every end.
-int run_program(std::string_view module_name, ProgramBody body);
-// The same on a given terminal port, for tests.
-int run_program_on(TerminalPort& port, std::string_view module_name, ProgramBody body);
-
-// A whole run on a given port, with how it ended and the screen it left.
-struct ProgramOutcome {
-  int exit_status = 0;
-  ProgramEnd end{};
-  ScreenModel screen{};
-};
-ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name,
-                                    ProgramBody body);
 
 }  // namespace addon

@@ -1,20 +1,17 @@
-// Running a program body on a console: raw keyboard, the console installed
-// for the body, and the console given back however the body ends.
+#include "ends/program_run.h"
+
 #include <exception>
 #include <memory>
 
+#include "console/console.h"
 #include "console/console_session.h"
-#include "ends/program_end.h"
 #include "platform/process_terminal.h"
 
 namespace addon {
 
-namespace {
-
-ProgramOutcome run_on(TerminalPort& port, std::string_view module, ProgramBody body) {
+ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module, ProgramBody body) {
   Console console(port);
   if (port.input_is_terminal()) port.enter_raw_mode();
-  port.set_restore_bytes(console.renderer().restore_bytes());
   ConsoleInstallation installation(console, module);
   ProgramOutcome outcome;
   try {
@@ -35,20 +32,9 @@ ProgramOutcome run_on(TerminalPort& port, std::string_view module, ProgramBody b
   return outcome;
 }
 
-}  // namespace
-
 int run_program(std::string_view module_name, ProgramBody body) {
   const std::unique_ptr<TerminalPort> terminal = make_process_terminal();
-  return run_program_on(*terminal, module_name, body);
-}
-
-int run_program_on(TerminalPort& port, std::string_view module_name, ProgramBody body) {
-  return run_on(port, module_name, body).exit_status;
-}
-
-ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name,
-                                    ProgramBody body) {
-  return run_on(port, module_name, body);
+  return run_program_captured(*terminal, module_name, body).exit_status;
 }
 
 }  // namespace addon

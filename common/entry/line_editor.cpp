@@ -4,6 +4,8 @@
 // the text area at row 24 exactly as printed text does.
 #include "entry/line_editor.h"
 
+#include "keys/scan_codes.h"
+
 namespace addon {
 namespace {
 
@@ -37,23 +39,6 @@ bool is_function_key(std::uint8_t s) {
          (s >= scan::kF11 && s <= scan::kAltF12);
 }
 
-// The editor draws with the listener muted: the console sends the typed
-// text to a plain transcript itself, once, when the entry is complete.
-class ListenerMute {
- public:
-  explicit ListenerMute(ScreenModel& screen)
-      : screen_(screen), was_muted_(screen.listener_muted()) {
-    screen_.set_listener_muted(true);
-  }
-  ~ListenerMute() { screen_.set_listener_muted(was_muted_); }
-  ListenerMute(const ListenerMute&) = delete;
-  ListenerMute& operator=(const ListenerMute&) = delete;
-
- private:
-  ScreenModel& screen_;
-  bool was_muted_;
-};
-
 }  // namespace
 
 LineEditor::LineEditor(ScreenModel& screen) : screen_(screen) {
@@ -77,15 +62,19 @@ int LineEditor::mark_col() const {
 }
 
 LineEditor::Result LineEditor::feed(const Key& key) {
-  ListenerMute muted(screen_);
   const Result result = dispatch(key);
   if (result == Result::kEntered) {
     // One line end from the row the editing position stands on.
     place_cursor();
+    screen_.echo_entry(text_);
     screen_.line_end();
+  } else if (result == Result::kBreak) {
+    screen_.echo_entry(text_);
   }
   return result;
 }
+
+void LineEditor::abandon() { screen_.echo_entry(text_); }
 
 LineEditor::Result LineEditor::dispatch(const Key& key) {
   if (key.is_break) {
@@ -233,8 +222,7 @@ void LineEditor::draw_cell(long cell, std::uint8_t code) {
     cell -= kCols;
   }
   if (cell < 0) return;
-  screen_.set_cursor(static_cast<int>(cell / kCols + 1), static_cast<int>(cell % kCols + 1));
-  screen_.put_char(code);
+  screen_.place_char(static_cast<int>(cell / kCols + 1), static_cast<int>(cell % kCols + 1), code);
 }
 
 // The model cursor at the editing position. At the end of a text that

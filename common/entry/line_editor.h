@@ -1,5 +1,7 @@
 // The line editor of line input: a state machine fed one key at a time,
 // drawing its entry into the screen model from where the cursor stood.
+// The cells are placed in the model, not printed; the model's listener
+// hears the entry once, when it is finished.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,9 @@ class LineEditor {
   // been done. kBreak (Ctrl+C, Ctrl+Break): the editing position and the
   // model's cursor stand at the end of the text.
   Result feed(const Key& key);
+  // Input has ended with the entry unfinished: its text so far is heard by
+  // the model's listener, as at a break.
+  void abandon();
 
   const std::string& text() const { return text_; }
   std::size_t position() const { return pos_; }

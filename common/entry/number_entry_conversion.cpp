@@ -2,12 +2,12 @@
 // inside it are skipped), or a hexadecimal or octal one taken as a signed
 // 16-bit value, then an optional type mark right after the number, then
 // nothing but blanks.
+#include "entry/number_entry_conversion.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
-
-#include "entry/input_conversion.h"
 
 namespace addon {
 namespace {

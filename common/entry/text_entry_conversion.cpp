@@ -1,6 +1,6 @@
 // A typed entry as a text item: a quoted text keeps everything between its
 // quotes, an unquoted one runs to the first comma without its outer blanks.
-#include "entry/input_conversion.h"
+#include "entry/text_entry_conversion.h"
 
 namespace addon {
 namespace {

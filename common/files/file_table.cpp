@@ -121,6 +121,8 @@ SystemError transfer_error(const OpenFile& file, SystemError error) {
 }  // namespace
 
 void open_binary(std::string_view name, int file_number, CallSite where) {
+  // From the first open on, every end of the program closes the files.
+  set_close_files_step(&close_all);
   if (name.empty() || name.find('\0') != std::string_view::npos || !is_valid_number(file_number)) {
     raise_error(error::kBadFileNameOrNumber, where);
   }

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "keys/key_sequences.h"
+#include "keys/scan_codes.h"
 
 namespace addon {
 namespace {

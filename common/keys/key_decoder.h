@@ -46,17 +46,4 @@ class KeyDecoder {
   bool discarding_string_ = false;
 };
 
-// Redirected input is not a terminal: one byte a key, except that a line
-// feed is Enter and CR LF is one Enter, so that text files' lines end.
-class RedirectedKeyDecoder {
- public:
-  void feed(std::string_view bytes);
-  std::optional<Key> next();
-  void clear();
-
- private:
-  std::deque<Key> ready_;
-  bool last_was_cr_ = false;
-};
-
 }  // namespace addon

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "keys/scan_codes.h"
 #include "screen/cp437.h"
 
 namespace addon::keyseq {

@@ -1,7 +1,6 @@
-// Keys from redirected standard input: one byte a key, no escape decoding.
-// A line feed ends a line as Enter does, and CR LF is one Enter, so that
-// text files with either line ending answer line input line by line.
-#include "keys/key_decoder.h"
+#include "keys/redirected_key_decoder.h"
+
+#include "keys/scan_codes.h"
 
 namespace addon {
 

@@ -18,6 +18,7 @@ inline constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
 inline constexpr std::string_view kBlockCursor = "\x1b[2 q";
 inline constexpr std::string_view kDefaultCursor = "\x1b[0 q";
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
+inline constexpr std::string_view kBell = "\a";
 
 // The ANSI colour code of a PC colour number: foreground 0-15 gives 30-37
 // and 90-97, background 0-7 gives 40-47 (PC 1 is blue, ANSI 34).

@@ -41,10 +41,9 @@ std::string_view terminal_glyph(std::uint8_t code) {
 
 }  // namespace
 
-Renderer::Renderer(ScreenModel& model, bool output_is_terminal)
-    : model_(model), terminal_(output_is_terminal) {
+Renderer::Renderer(ScreenModel& model) : model_(model) {
   front_.fill(kBlankCell);
-  if (terminal_ && model_.has_been_cleared()) {
+  if (model_.has_been_cleared()) {
     // The model was drawn before this renderer existed: paint it whole.
     front_known_ = true;
     full_repaint_ = true;
@@ -61,41 +60,22 @@ Cell& Renderer::front_at(int row, int col) {
 int Renderer::visible_rows() const { return std::min(kScreenRows, window_.rows); }
 int Renderer::visible_cols() const { return std::min(kScreenCols, window_.cols); }
 
-// ---- Listener: what is printed, as it is printed ----
+// ---- Listener: what is printed, as it is printed, until the first clear ----
+// From then on a known screen is compared cell by cell.
 
 void Renderer::on_char(std::uint8_t code, CellAttr attr) {
-  if (!terminal_) {
-    pending_ += cp437_glyph_utf8(code);
-  } else if (!front_known_) {
-    stream_char(code, attr);
-  }
+  if (!front_known_) stream_char(code, attr);
 }
 
 void Renderer::on_line_end() {
-  if (!terminal_) {
-    pending_ += '\n';
-  } else if (!front_known_) {
-    pending_ += "\r\n";
-  }
+  if (!front_known_) pending_ += "\r\n";
 }
 
 void Renderer::on_clear() {
-  if (!terminal_ || front_known_) return;  // a known screen is compared cell by cell
+  if (front_known_) return;
   clear_terminal(pending_);
   front_known_ = true;
   seen_scrolls_ = model_.scroll_count();
-}
-
-void Renderer::stream_typed(std::string_view text, bool line_end) {
-  if (terminal_ && front_known_) return;
-  for (char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (terminal_)
-      stream_char(code, model_.current_attr());
-    else
-      pending_ += cp437_glyph_utf8(code);
-  }
-  if (line_end) pending_ += terminal_ ? "\r\n" : "\n";
 }
 
 void Renderer::stream_char(std::uint8_t code, CellAttr attr) {
@@ -137,7 +117,6 @@ void Renderer::clear_terminal(std::string& out) {
 
 std::string Renderer::present(const CursorMark& mark, WindowSize window) {
   std::string out = std::exchange(pending_, std::string());
-  if (!terminal_) return out;
 
   if (!mark.visible && cursor_shown_ != 0) {
     out += ansi::kHideCursor;
@@ -158,6 +137,7 @@ std::string Renderer::present(const CursorMark& mark, WindowSize window) {
     paint_changes(out);
   }
   place_mark(out, mark);
+  if (std::exchange(bell_pending_, false)) out += ansi::kBell;
   return out;
 }
 
@@ -306,7 +286,6 @@ void Renderer::invalidate() {
 }
 
 std::string Renderer::restore_bytes() const {
-  if (!terminal_) return std::string();
   std::string out(ansi::kResetAttributes);
   out += ansi::kDefaultCursor;
   if (front_known_) {

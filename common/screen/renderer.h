@@ -1,11 +1,9 @@
 // Turns the screen model into the bytes a terminal needs to show it.
 //
-// On a terminal: until the model is first cleared the console does not
-// know what the terminal shows, so printed text is streamed at the
-// terminal's own cursor; from the first clear on, present() sends only the
-// cells that differ from what the terminal last showed. When output is not
-// a terminal, only the printed characters and line ends come out, as plain
-// lines with no escape sequence at all.
+// Until the model is first cleared the console does not know what the
+// terminal shows, so printed text is streamed at the terminal's own
+// cursor; from the first clear on, present() sends only the cells that
+// differ from what the terminal last showed.
 #pragma once
 
 #include <array>
@@ -13,23 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_port.h"
 #include "screen/screen_model.h"
+#include "screen/screen_output.h"
 
 namespace addon {
 
-// What the cursor mark should look like after the update.
-struct CursorMark {
-  bool visible = false;
-  bool insert_shape = false;  // block in insert mode, underline otherwise
-  int row = 1;                // 1-24
-  int col = 1;                // 1-80
-};
-
-class Renderer : private ScreenModel::Listener {
+class Renderer final : public ScreenOutput, private ScreenModel::Listener {
  public:
   // Attaches itself to the model as its listener.
-  Renderer(ScreenModel& model, bool output_is_terminal);
+  explicit Renderer(ScreenModel& model);
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -39,21 +29,15 @@ class Renderer : private ScreenModel::Listener {
   // window of another size than last time is painted whole. Before the
   // first clear the mark is only shown or hidden: where the shell left the
   // cursor is not known, so it is never moved.
-  std::string present(const CursorMark& mark, WindowSize window);
+  std::string present(const CursorMark& mark, WindowSize window) override;
+  void ring_bell() override { bell_pending_ = true; }
   // The terminal's content is unknown (resize, continue after a stop):
   // the next present() paints the whole screen.
-  void invalidate();
+  void invalidate() override;
   // The bytes that give the terminal back: default colours, the cursor
   // shown in its default shape at the model's cursor (column 81 shows in
-  // column 80). Empty when output is not a terminal.
-  std::string restore_bytes() const;
-  // What the user typed into a line entry, for the streamed and plain
-  // output (the line editor draws into the model with its listener muted):
-  // the text, and a line end when asked. On a terminal, nothing once the
-  // screen is known (the cells show it); the plain transcript always has it.
-  void stream_typed(std::string_view text, bool line_end);
-  // The terminal bell.
-  static constexpr const char* kBell = "\a";
+  // column 80).
+  std::string restore_bytes() const override;
 
  private:
   void on_char(std::uint8_t code, CellAttr attr) override;
@@ -88,10 +72,10 @@ class Renderer : private ScreenModel::Listener {
   int visible_cols() const;
 
   ScreenModel& model_;
-  bool terminal_;
   std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;
+  bool bell_pending_ = false;
   bool full_repaint_ = false;
   std::uint64_t seen_scrolls_ = 0;
   WindowSize window_{};

@@ -19,8 +19,7 @@ void ScreenModel::put_char(std::uint8_t code) {
   if (col_ > kScreenCols) line_end();
   at(row_, col_) = Cell{code, attr_};
   ++col_;
-  ++changes_;
-  if (listener_ != nullptr && !muted_) listener_->on_char(code, attr_);
+  if (listener_ != nullptr) listener_->on_char(code, attr_);
 }
 
 void ScreenModel::line_end() {
@@ -31,8 +30,7 @@ void ScreenModel::line_end() {
     ++row_;
   }
   col_ = 1;
-  ++changes_;
-  if (listener_ != nullptr && !muted_) listener_->on_line_end();
+  if (listener_ != nullptr) listener_->on_line_end();
 }
 
 void ScreenModel::scroll_text_area() {
@@ -41,7 +39,6 @@ void ScreenModel::scroll_text_area() {
   std::fill(first + (kTextRows - 1) * kScreenCols, first + kTextRows * kScreenCols,
             Cell{32, attr_});
   ++scrolls_;
-  ++changes_;
 }
 
 void ScreenModel::print_item(std::string_view text) {
@@ -59,13 +56,21 @@ void ScreenModel::clear() {
   row_ = 1;
   col_ = 1;
   cleared_ = true;
-  ++changes_;
-  if (listener_ != nullptr && !muted_) listener_->on_clear();
+  if (listener_ != nullptr) listener_->on_clear();
 }
 
 void ScreenModel::set_cursor(int row, int col) {
   row_ = std::clamp(row, 1, kTextRows);
   col_ = std::clamp(col, 1, kScreenCols + 1);
+}
+
+void ScreenModel::place_char(int row, int col, std::uint8_t code) {
+  at(std::clamp(row, 1, kTextRows), std::clamp(col, 1, kScreenCols)) = Cell{code, attr_};
+}
+
+void ScreenModel::echo_entry(std::string_view typed) {
+  if (listener_ == nullptr) return;
+  for (char c : typed) listener_->on_char(static_cast<std::uint8_t>(c), attr_);
 }
 
 }  // namespace addon

@@ -57,16 +57,20 @@ class ScreenModel {
 
   // Free positioning, for the line editor's redraw of its own entry only.
   void set_cursor(int row, int col);
+  // One cell written in place in the current colour, for the same redraw:
+  // the cursor stays and no listener hears it, since it is not printed text.
+  void place_char(int row, int col, std::uint8_t code);
+  // Tells the listener the characters of a line entry once it is finished
+  // (its cells were placed, not printed); the cells do not change.
+  void echo_entry(std::string_view typed);
 
   // True once clear() has run: from then on every cell's content is known.
   bool has_been_cleared() const { return cleared_; }
-  // Counts changes, so observers can tell whether anything was drawn.
-  std::uint64_t change_count() const { return changes_; }
   // Counts scrolls of the text area, for painters that follow the content.
   std::uint64_t scroll_count() const { return scrolls_; }
 
   // Someone who wants to see every character and line end as it is printed
-  // (the plain transcript written when output is not a terminal).
+  // (the plain transcript, and the renderer before the first clear).
   class Listener {
    public:
     virtual ~Listener() = default;
@@ -75,9 +79,6 @@ class ScreenModel {
     virtual void on_clear() = 0;
   };
   void set_listener(Listener* listener) { listener_ = listener; }
-  // While muted the listener hears nothing (the line editor's redraws).
-  void set_listener_muted(bool muted) { muted_ = muted; }
-  bool listener_muted() const { return muted_; }
 
  private:
   Cell& at(int row, int col);
@@ -86,10 +87,8 @@ class ScreenModel {
   int col_ = 1;
   CellAttr attr_{};
   bool cleared_ = false;
-  std::uint64_t changes_ = 0;
   std::uint64_t scrolls_ = 0;
   Listener* listener_ = nullptr;
-  bool muted_ = false;
 };
 
 }  // namespace addon

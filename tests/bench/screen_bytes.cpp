@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "ends/program_end.h"
+#include "ends/program_run.h"
 #include "freqgen.h"
 #include "platform/terminal_port.h"
 #include "screen/cp437.h"
@@ -150,7 +150,7 @@ std::size_t content_bytes(const addon::ScreenModel& screen) {
 // told the terminal shows nothing useful, and the next frame measured.
 void print_repaint(const char* label, const addon::ScreenModel& screen) {
   addon::ScreenModel model;
-  addon::Renderer renderer(model, true);
+  addon::Renderer renderer(model);
   model.clear();
   renderer.present(addon::CursorMark{}, addon::WindowSize{25, 80});
   for (int row = 1; row <= addon::kTextRows; ++row) {

@@ -22,6 +22,7 @@
 
 #include "data_files.h"
 #include "ends/program_end.h"
+#include "ends/program_run.h"
 #include "files/file_system_calls.h"
 #include "files/file_table.h"
 #include "flow_helpers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ends/program_end.h"
+#include "ends/program_run.h"
 #include "freqgen.h"
 #include "memory_terminal.h"
 #include "subedit.h"

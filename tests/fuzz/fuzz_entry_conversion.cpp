@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "entry/input_conversion.h"
+#include "entry/number_entry_conversion.h"
+#include "entry/text_entry_conversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view typed(reinterpret_cast<const char*>(data), size);

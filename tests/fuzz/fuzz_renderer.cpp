@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "screen/renderer.h"
 #include "screen/screen_model.h"
+#include "screen/screen_output.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool terminal = (data[0] & 1) != 0;
   const bool clear_first = (data[0] & 2) != 0;
   addon::ScreenModel screen;
-  addon::Renderer renderer(screen, terminal);
+  const std::unique_ptr<addon::ScreenOutput> output = addon::make_screen_output(screen, terminal);
+  addon::ScreenOutput& renderer = *output;
   if (clear_first) screen.clear();
   const addon::WindowSize window{1 + data[1] % 40, 1 + data[2] % 100};
   std::string out;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/console_input.h"
+#include "console/console_print.h"
 #include "console_test_run.h"
 
 namespace addon::testing {

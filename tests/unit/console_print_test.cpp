@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/banner.h"
+#include "console/console_print.h"
 #include "console_test_run.h"
 
 namespace addon::testing {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ends/program_end.h"
+#include "ends/program_run.h"
 #include "memory_terminal.h"
 #include "screen/screen_model.h"
 

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/input_conversion.h"
+#include "entry/number_entry_conversion.h"
+#include "entry/text_entry_conversion.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include "keys/key.h"
 #include "keys/key_decoder.h"
+#include "keys/redirected_key_decoder.h"
+#include "keys/scan_codes.h"
 
 namespace {
 

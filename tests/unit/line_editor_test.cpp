@@ -10,6 +10,7 @@
 
 #include "entry/line_editor.h"
 #include "keys/key.h"
+#include "keys/scan_codes.h"
 #include "screen/screen_model.h"
 
 namespace {
@@ -429,30 +430,52 @@ TEST(LineEditorScreen, EnterFromTheFirstRowOfAWrappedEntry) {
   EXPECT_EQ(row_text(e.screen, 9, 1, 6), "BCDEF ");
 }
 
-class CountingListener final : public ScreenModel::Listener {
+// What a listener hears, with a line end as "\n".
+class HeardText final : public ScreenModel::Listener {
  public:
-  void on_char(std::uint8_t, addon::CellAttr) override { ++events; }
-  void on_line_end() override { ++events; }
-  void on_clear() override { ++events; }
-  int events = 0;
+  void on_char(std::uint8_t code, addon::CellAttr) override {
+    text.push_back(static_cast<char>(code));
+  }
+  void on_line_end() override { text.push_back('\n'); }
+  void on_clear() override { text += "<clear>"; }
+  std::string text;
 };
 
-TEST(LineEditorScreen, ListenerHearsNothingOfTheEditing) {
-  for (const bool muted_before : {false, true}) {
+// The cells are placed, not printed: the listener hears the entry once,
+// when it ends, and never the redraws on the way.
+TEST(LineEditorScreen, ListenerHearsOnlyTheFinishedEntry) {
+  struct Case {
+    const char* keys;
+    Result result;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"0123456789abcdef{BS}{Home}{Del}{Tab}{Enter}", Result::kEntered, "        9abcde\n"},
+      {"ab{Left}{Left}x^C", Result::kBreak, "xb"},
+      {"{Esc}{Enter}", Result::kEntered, "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
     Editing e(24, 70);
-    CountingListener listener;
+    HeardText listener;
     e.screen.set_listener(&listener);
-    e.screen.set_listener_muted(muted_before);
     LineEditor ed(e.screen);
-    EXPECT_EQ(run(ed, "0123456789abcdef{BS}{Home}{Del}{Tab}{Enter}"), Result::kEntered);
-    EXPECT_EQ(listener.events, 0);
-    EXPECT_EQ(e.screen.listener_muted(), muted_before);
-    // The listener is back: printing is heard again.
-    e.screen.set_listener_muted(false);
-    e.screen.put_char('z');
-    EXPECT_EQ(listener.events, 1);
+    EXPECT_EQ(run(ed, c.keys), c.result);
+    EXPECT_EQ(listener.text, c.heard);
     e.screen.set_listener(nullptr);
   }
+}
+
+TEST(LineEditorScreen, AnAbandonedEntryIsHeardAsTypedSoFar) {
+  Editing e(5, 1);
+  HeardText listener;
+  e.screen.set_listener(&listener);
+  LineEditor ed(e.screen);
+  EXPECT_EQ(run(ed, "abc{BS}"), Result::kEditing);
+  EXPECT_EQ(listener.text, "");
+  ed.abandon();
+  EXPECT_EQ(listener.text, "ab");
+  e.screen.set_listener(nullptr);
 }
 
 }  // namespace

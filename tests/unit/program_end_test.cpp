@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/banner.h"
+#include "console/console_input.h"
+#include "console/console_print.h"
 #include "console_test_run.h"
 #include "ends/call_site.h"
 #include "files/file_system_calls.h"
@@ -209,11 +211,11 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
     for (const std::string& chunk : c.typed) term.type(chunk);
     static void (*body)() = nullptr;
     body = c.body;
-    const int status = run_program_on(term, "SUBEDIT ", [] {
-      clear_screen();
-      open_binary("Randplan.fil", 1);
-      body();
-    });
+    const int status = run_program_captured(term, "SUBEDIT ", [] {
+                         clear_screen();
+                         open_binary("Randplan.fil", 1);
+                         body();
+                       }).exit_status;
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(is_open(1));
     EXPECT_EQ(term.raw_mode_entries(), 1);

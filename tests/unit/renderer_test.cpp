@@ -2,6 +2,7 @@
 // matters: colours, glyphs, minimal updates, clipping, scrolling, the
 // streamed start, the plain transcript and the cursor mark.
 #include "screen/renderer.h"
+#include "screen/plain_transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,7 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
 
         // A terminal in an unknown state gets the whole attribute, reset first.
         ScreenModel streamed;
-        Renderer first(streamed, true);
+        Renderer first(streamed);
         print(streamed, "X", attr);
         const std::string full = first.present(kHidden, kFull);
         EXPECT_EQ(full.substr(0, full.find('X')),
@@ -186,7 +187,7 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
 
         // After the clear (grey on black) only what differs is named.
         ScreenModel m;
-        Renderer r(m, true);
+        Renderer r(m);
         m.clear();
         r.present(kHidden, kFull);
         print(m, "X", attr);
@@ -205,7 +206,7 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
 
 TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   m.clear();
   vt.feed(r.present(kHidden, kFull));
@@ -221,7 +222,7 @@ TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
 
 TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   m.clear();
   for (int fg = 0; fg < 16; ++fg) {
@@ -237,7 +238,7 @@ TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
 
 TEST(RendererUpdates, OnlyChangedCellsAreSent) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   draw_menu_screen(m);
   vt.feed(r.present(kHidden, kFull));
@@ -274,7 +275,7 @@ TEST(RendererUpdates, OnlyChangedCellsAreSent) {
 
 TEST(RendererUpdates, AColourIsSentOnlyWhenItChanges) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   m.clear();
   r.present(kHidden, kFull);
   m.set_cursor(3, 1);
@@ -291,7 +292,7 @@ TEST(RendererUpdates, AColourIsSentOnlyWhenItChanges) {
 
 TEST(RendererUpdates, FullRepaintCostsLittleMoreThanItsCharactersAndColours) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   draw_menu_screen(m);
   r.present(kHidden, kFull);
   r.invalidate();
@@ -332,7 +333,7 @@ TEST(RendererUpdates, FullRepaintCostsLittleMoreThanItsCharactersAndColours) {
 TEST(RendererGlyphs, EveryCodeShowsAsItsGlyphAndNoControlByteIsSent) {
   for (const bool clear_first : {true, false}) {
     ScreenModel m;
-    Renderer r(m, true);
+    Renderer r(m);
     VtermScreen vt(25, 80);
     if (clear_first) m.clear();
     for (int code = 0; code < 256; ++code) m.put_char(static_cast<std::uint8_t>(code));
@@ -351,7 +352,7 @@ TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
   for (const WindowSize size : sizes) {
     SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
     ScreenModel m;
-    Renderer r(m, true);
+    Renderer r(m);
     VtermScreen vt(size.rows, size.cols);
     m.clear();
     // Every cell of rows 1-24 holds a character, the last column included.
@@ -385,7 +386,7 @@ TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
 
 TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   m.clear();
   for (int row = 1; row <= kTextRows; ++row) {
@@ -412,7 +413,7 @@ TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
 
   // In a window of 20 rows the region is the window.
   VtermScreen small(20, 80);
-  Renderer r2(m, true);
+  Renderer r2(m);
   small.feed(r2.present(kHidden, WindowSize{20, 80}));
   m.line_end();
   print(m, "In a small window", kGreen);
@@ -424,7 +425,7 @@ TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
 
 TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
   ScreenModel m;
-  Renderer r(m, false);
+  PlainTranscript r(m);
   print(m, "AB", kGreen);
   m.line_end();
   m.clear();
@@ -432,7 +433,8 @@ TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
         "\x19"
         "C",
         kBlinkingYellow);
-  r.stream_typed("xy", true);
+  m.echo_entry("xy");
+  m.line_end();
   m.put_char(0);
   m.put_char(7);
   m.put_char(27);
@@ -449,13 +451,14 @@ TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
 
 TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   vt.feed("$ shell prompt\r\n");
   print(m, "Hello", kGrey);
   m.line_end();
   print(m, "World", kYellow);
-  r.stream_typed(" typed", true);
+  m.echo_entry(" typed");
+  m.line_end();
   const std::string out = r.present(kHidden, kFull);
   vt.feed(out);
   EXPECT_EQ(vt.row_text(1).substr(0, 14), "$ shell prompt");
@@ -473,7 +476,7 @@ TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
   // The first clear takes over the whole screen; typed text no longer streams.
   m.clear();
   print(m, "X", kGreen);
-  r.stream_typed("ignored", true);
+  m.echo_entry("ignored");
   const std::string painted = r.present(kHidden, kFull);
   EXPECT_NE(painted.find("\x1b[H\x1b[2J"), std::string::npos);
   EXPECT_EQ(painted.find("ignored"), std::string::npos);
@@ -483,7 +486,7 @@ TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
 
 TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   m.clear();
   print_line(m, "Number? ", kGrey);
@@ -527,7 +530,7 @@ TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
 
 TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   VtermScreen vt(25, 80);
   draw_menu_screen(m);
   vt.feed(r.present(CursorMark{true, false, 20, 5}, kFull));
@@ -551,7 +554,7 @@ TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
 
 TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) {
   ScreenModel m;
-  Renderer r(m, true);
+  Renderer r(m);
   EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[?25h")
       << "the screen is not known: the cursor stays";
   m.clear();
@@ -575,7 +578,7 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
     std::mt19937 rng(variant);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     ScreenModel m;
-    Renderer r(m, true);
+    Renderer r(m);
     VtermScreen vt(size.rows, size.cols);
     bool known = false;
     for (int step = 0; step < 3000; ++step) {

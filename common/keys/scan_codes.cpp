@@ -1,7 +1,7 @@
 // Scan codes of the letter keys, for Alt with a letter: the PC keyboard
 // numbers its keys row by row, so the letters follow the QWERTY rows. The
 // other Alt chords take the code of the key the character is on.
-#include "keys/key.h"
+#include "keys/scan_codes.h"
 
 #include <array>
 #include <cstddef>

@@ -1,0 +1,8 @@
+// Why a typed entry did not convert, which decides the rows that answer it.
+#pragma once
+
+namespace addon {
+
+enum class EntryFault { kNone, kRedoFromStart, kOverflow, kTypeMismatch };
+
+}  // namespace addon

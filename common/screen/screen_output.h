@@ -1,0 +1,43 @@
+// What the console needs from whatever turns the screen model into the
+// bytes of its output: a renderer for a terminal, a plain transcript for
+// redirected output. Which one is chosen once, when the console is made.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/terminal_port.h"
+#include "screen/screen_model.h"
+
+namespace addon {
+
+// What the cursor mark should look like after the update.
+struct CursorMark {
+  bool visible = false;
+  bool insert_shape = false;  // block in insert mode, underline otherwise
+  int row = 1;                // 1-24
+  int col = 1;                // 1-80
+};
+
+class ScreenOutput {
+ public:
+  virtual ~ScreenOutput() = default;
+
+  // The bytes that bring the output up to date with the model.
+  virtual std::string present(const CursorMark& mark, WindowSize window) = 0;
+  // The terminal bell, sent at the end of the next present() (a bell in a
+  // redirected transcript would only be a stray control byte).
+  virtual void ring_bell() = 0;
+  // What the output shows is no longer known (resize, continue after a
+  // stop): the next present() starts afresh.
+  virtual void invalidate() = 0;
+  // The bytes that give the output back in its default state; empty when
+  // there is nothing to give back.
+  virtual std::string restore_bytes() const = 0;
+};
+
+// The output for a terminal, or for redirected output; either attaches
+// itself to the model as its listener.
+std::unique_ptr<ScreenOutput> make_screen_output(ScreenModel& model, bool output_is_terminal);
+
+}  // namespace addon
