@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "console/console_session.h"
+#include "console/window_notice.h"
+
 namespace addon {
 
 Console::Console(TerminalPort& port)
@@ -21,9 +24,29 @@ void Console::set_colors(int foreground, int background, int border) {
                                    static_cast<std::uint8_t>(background % 8), foreground >= 16});
 }
 
+bool Console::window_too_small() {
+  return input_terminal_ && output_terminal_ && !window_shows_screen(port_.window_size());
+}
+
 void Console::paint(const CursorMark& mark) {
-  if (port_.take_repaint_request()) output_->invalidate();
-  const std::string bytes = output_->present(mark, port_.window_size());
+  const bool repaint = port_.take_repaint_request();
+  const WindowSize window = port_.window_size();
+  if (input_terminal_ && output_terminal_ && !window_shows_screen(window)) {
+    const bool same_notice =
+        notice_shown_ && notice_window_.rows == window.rows && notice_window_.cols == window.cols;
+    if (repaint || !same_notice) {
+      port_.write_output(
+          output_->present_notice(window_notice_rows(program_name(), window), window));
+      notice_shown_ = true;
+      notice_window_ = window;
+      refresh_restore_bytes();
+    }
+    return;
+  }
+  // After a notice the output paints the whole screen by itself.
+  notice_shown_ = false;
+  if (repaint) output_->invalidate();
+  const std::string bytes = output_->present(mark, window);
   if (!bytes.empty()) port_.write_output(bytes);
   refresh_restore_bytes();
 }
@@ -39,6 +62,9 @@ void Console::ring_bell() { output_->ring_bell(); }
 
 void Console::pump_input() {
   if (input_ended_) return;
+  // Input is still read while keys are dropped, so that the end of input
+  // (a terminal gone away) is seen.
+  const bool drop = window_too_small();
   std::array<char, 4096> buffer{};
   for (;;) {
     const long n = port_.read_input(buffer.data(), buffer.size());
@@ -47,6 +73,7 @@ void Console::pump_input() {
       break;
     }
     if (n == 0) break;
+    if (drop) continue;
     const std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
     if (input_terminal_) {
       decoder_.feed(bytes, port_.now_ms());
@@ -54,6 +81,10 @@ void Console::pump_input() {
       redirected_decoder_.feed(bytes);
     }
     if (static_cast<std::size_t>(n) < buffer.size()) break;
+  }
+  if (drop) {
+    clear_keys();
+    return;
   }
   move_decoded_keys();
 }

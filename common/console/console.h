@@ -34,12 +34,22 @@ class Console {
   // as given; a repaint request from the port repaints everything first.
   // Afterwards the port holds the bytes that give back the terminal as
   // this paint left it, for a signal that ends or stops the program.
+  // While the window is too small for the screen, the window notice stands
+  // there instead (painted again when the window changes or a repaint is
+  // asked for), and the screen is painted whole once the window is large
+  // enough.
   void paint(const CursorMark& mark = CursorMark{});
+  // Whether the window is too small for the screen while a user sits at
+  // the terminal. Keys typed then are dropped, because the user could not
+  // see what they would act on. With input or output redirected nobody
+  // types blind, so there is no notice and no key is dropped.
+  bool window_too_small();
   // The terminal bell, sent with the next paint (on a terminal only).
   void ring_bell();
 
   // Reads whatever input is waiting, without blocking, and decodes it into
-  // the key queue. Notes when input has ended.
+  // the key queue; while the window is too small the bytes read are
+  // dropped, with any keys still queued. Notes when input has ended.
   void pump_input();
   bool has_key() const { return !keys_.empty(); }
   Key take_key();
@@ -82,6 +92,8 @@ class Console {
   bool output_terminal_;
   bool input_ended_ = false;
   bool given_back_ = false;
+  bool notice_shown_ = false;
+  WindowSize notice_window_{};
   int foreground_ = 7;
   int background_ = 0;
   int border_ = 0;

@@ -39,4 +39,10 @@ ConsoleInstallation::~ConsoleInstallation() {
 
 const std::string& module_name() { return g_module_name; }
 
+std::string_view program_name() {
+  const std::string_view field(g_module_name);
+  const std::size_t end = field.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1);
+}
+
 }  // namespace addon

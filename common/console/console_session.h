@@ -30,7 +30,9 @@ class ConsoleInstallation {
   std::string previous_module_;
 };
 
-// The 8-character module name of the failure report ("SUBEDIT ").
+// The 8-character module name of the failure report ("SUBEDIT "), and the
+// program's name in it without the padding ("SUBEDIT").
 const std::string& module_name();
+std::string_view program_name();
 
 }  // namespace addon

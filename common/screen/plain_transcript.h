@@ -22,6 +22,10 @@ class PlainTranscript final : public ScreenOutput, private ScreenModel::Listener
   // What was printed since the last call.
   std::string present(const CursorMark& mark, WindowSize window) override;
   void ring_bell() override {}
+  // A transcript has no window to be too small for.
+  std::string present_notice(const std::vector<std::string>&, WindowSize) override {
+    return std::string();
+  }
   void invalidate() override {}
   std::string restore_bytes() const override { return std::string(); }
 

@@ -117,6 +117,7 @@ void Renderer::clear_terminal(std::string& out) {
 
 std::string Renderer::present(const CursorMark& mark, WindowSize window) {
   std::string out = std::exchange(pending_, std::string());
+  notice_end_row_ = 0;
 
   if (!mark.visible && cursor_shown_ != 0) {
     out += ansi::kHideCursor;
@@ -276,6 +277,30 @@ void Renderer::place_mark(std::string& out, const CursorMark& mark) {
   }
 }
 
+std::string Renderer::present_notice(const std::vector<std::string>& rows, WindowSize window) {
+  std::string out;
+  if (cursor_shown_ != 0) out += ansi::kHideCursor;
+  cursor_shown_ = 0;
+  term_attr_known_ = false;  // whatever colour the terminal has, black comes next
+  clear_terminal(out);
+  int row = 0;
+  for (const std::string& text : rows) {
+    ansi::append_cursor_position(out, ++row, 1);
+    out += text;
+  }
+  // What was streamed or drawn before is gone from the terminal: from now
+  // on it shows the screen model, painted whole.
+  pending_.clear();
+  bell_pending_ = false;  // a bell answers a key, and no key acts now
+  front_known_ = true;
+  full_repaint_ = true;
+  seen_scrolls_ = model_.scroll_count();
+  term_row_ = 0;
+  term_col_ = 0;
+  notice_end_row_ = std::min(row + 1, std::max(1, window.rows));
+  return out;
+}
+
 void Renderer::invalidate() {
   full_repaint_ = front_known_;
   term_attr_known_ = false;
@@ -288,7 +313,9 @@ void Renderer::invalidate() {
 std::string Renderer::restore_bytes() const {
   std::string out(ansi::kResetAttributes);
   out += ansi::kDefaultCursor;
-  if (front_known_) {
+  if (notice_end_row_ > 0) {
+    ansi::append_cursor_position(out, notice_end_row_, 1);
+  } else if (front_known_) {
     int row = model_.cursor_row();
     int col = std::min(model_.cursor_col(), kScreenCols);
     if (window_known_) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
@@ -31,6 +32,9 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // cursor is not known, so it is never moved.
   std::string present(const CursorMark& mark, WindowSize window) override;
   void ring_bell() override { bell_pending_ = true; }
+  // Clears the terminal and shows the rows, one from each of its top rows,
+  // in the normal colour with the cursor hidden.
+  std::string present_notice(const std::vector<std::string>& rows, WindowSize window) override;
   // The terminal's content is unknown (resize, continue after a stop):
   // the next present() paints the whole screen.
   void invalidate() override;
@@ -84,8 +88,9 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   bool term_attr_known_ = false;
   int term_row_ = 0;  // the terminal's cursor; 0 when not known
   int term_col_ = 0;
-  int cursor_shown_ = -1;  // -1 unknown, 0 hidden, 1 shown
-  int cursor_shape_ = -1;  // -1 unknown, 0 underline, 1 block
+  int cursor_shown_ = -1;   // -1 unknown, 0 hidden, 1 shown
+  int cursor_shape_ = -1;   // -1 unknown, 0 underline, 1 block
+  int notice_end_row_ = 0;  // the row below a notice on the terminal; 0 when none
 };
 
 }  // namespace addon

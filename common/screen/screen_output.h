@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_port.h"
 #include "screen/screen_model.h"
@@ -28,6 +29,11 @@ class ScreenOutput {
   // The terminal bell, sent at the end of the next present() (a bell in a
   // redirected transcript would only be a stray control byte).
   virtual void ring_bell() = 0;
+  // Shows the rows of text given instead of the screen (the window notice),
+  // from the top of a cleared output; the model is kept, and the next
+  // present() brings the whole of it back. Until then restore_bytes()
+  // leaves the cursor below the text.
+  virtual std::string present_notice(const std::vector<std::string>& rows, WindowSize window) = 0;
   // What the output shows is no longer known (resize, continue after a
   // stop): the next present() starts afresh.
   virtual void invalidate() = 0;

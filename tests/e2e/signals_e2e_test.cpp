@@ -272,16 +272,17 @@ struct WindowCase {
   int cols;
 };
 
-TEST(ResizeDuringLineInput, EveryWindowShowsThePartThatFitsAndTheEntryGoesOn) {
+TEST(ResizeDuringLineInput, EveryWindowLargeEnoughShowsTheScreenAndTheEntryGoesOn) {
   DataFolder folder;
   auto s = folder.start(Program::kSubedit);
   ASSERT_TRUE(reach_menu(*s));
   ASSERT_TRUE(wait_sleeping(*s));
   ScreenCopy menu = copy_screen(*s);
 
-  // Smaller, typed into while the entry lies outside the window, larger,
-  // and back to the program's own size.
-  s->resize(20, 60);
+  // Down to the text area's 24 rows and typed into there, larger, and back
+  // to the program's own size. (Smaller windows show a notice instead:
+  // window_size_e2e_test.)
+  s->resize(24, 80);
   EXPECT_EQ(wait_for_copy(*s, menu), "") << s->screen_text();
   s->send("d");
   s->resize(30, 100);
@@ -311,7 +312,7 @@ TEST(ResizeDuringLineInput, EveryWindowShowsThePartThatFitsAndTheEntryGoesOn) {
   expect_terminal_given_back(*s);
 }
 
-TEST(ResizeDuringLineInput, TheCountEntryStaysVisibleInASmallerWindowAndIsStored) {
+TEST(ResizeDuringLineInput, TheCountEntryStaysVisibleInEveryWindowAndIsStored) {
   DataFolder folder;
   auto s = folder.start(Program::kSubedit);
   ASSERT_TRUE(reach_count_prompt(*s));
@@ -319,15 +320,16 @@ TEST(ResizeDuringLineInput, TheCountEntryStaysVisibleInASmallerWindowAndIsStored
   const ScreenCopy before = copy_screen(*s);
 
   for (const WindowCase w :
-       {WindowCase{20, 60}, WindowCase{30, 100}, WindowCase{21, 50}, WindowCase{25, 80}}) {
+       {WindowCase{24, 80}, WindowCase{30, 100}, WindowCase{24, 81}, WindowCase{25, 80}}) {
     SCOPED_TRACE(std::to_string(w.rows) + "x" + std::to_string(w.cols));
     // Disturb the emulator's copy first, so only a repaint can restore it.
     s->inject_output("\x1b[H\x1b[2Jgarbage");
     s->resize(w.rows, w.cols);
     EXPECT_EQ(wait_for_copy(*s, before), "") << s->screen_text();
   }
-  // Two digits typed, one in a small window and one after the way back.
-  s->resize(20, 60);
+  // Two digits typed, one in the smallest window that shows the screen and
+  // one after the way back.
+  s->resize(24, 80);
   s->send("2");
   EXPECT_TRUE(s->wait_for_text(20, "? 2", kScreenTimeout)) << s->screen_text();
   EXPECT_EQ(s->cursor_row(), 20);
@@ -348,7 +350,7 @@ TEST(ResizeDuringKeyPoll, TheQuestionComesBackAfterASmallerAndALargerWindow) {
   ASSERT_TRUE(reach_question(*s));
   ASSERT_TRUE(wait_sleeping(*s));
   const ScreenCopy question = copy_screen(*s);
-  for (const WindowCase w : {WindowCase{20, 60}, WindowCase{30, 100}, WindowCase{25, 80}}) {
+  for (const WindowCase w : {WindowCase{24, 80}, WindowCase{30, 100}, WindowCase{25, 80}}) {
     SCOPED_TRACE(std::to_string(w.rows) + "x" + std::to_string(w.cols));
     s->inject_output("\x1b[H\x1b[2Jgarbage");
     s->resize(w.rows, w.cols);
