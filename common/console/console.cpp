@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -65,28 +66,57 @@ void Console::pump_input() {
   // Input is still read while keys are dropped, so that the end of input
   // (a terminal gone away) is seen.
   const bool drop = window_too_small();
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const long n = port_.read_input(buffer.data(), buffer.size());
-    if (n < 0) {
-      input_ended_ = true;
-      break;
-    }
-    if (n == 0) break;
-    if (drop) continue;
-    const std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
-    if (input_terminal_) {
-      decoder_.feed(bytes, port_.now_ms());
-    } else {
-      redirected_decoder_.feed(bytes);
-    }
-    if (static_cast<std::size_t>(n) < buffer.size()) break;
+  if (input_terminal_) {
+    pump_terminal_input(drop);
+  } else {
+    pump_redirected_input(drop);
   }
   if (drop) {
     clear_keys();
     return;
   }
   move_decoded_keys();
+}
+
+// Reads what the terminal has waiting, up to what the key queue has room
+// for. The rest stays with the terminal driver (which makes the sender
+// wait once its own buffer is full) until keys are taken.
+void Console::pump_terminal_input(bool drop) {
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    // A decoded key never takes fewer bytes than one.
+    const std::size_t room = kKeyQueueCapacity - std::min(keys_.size(), kKeyQueueCapacity);
+    if (room == 0) break;
+    const std::size_t want = std::min(room, buffer.size());
+    const long n = port_.read_input(buffer.data(), want);
+    if (n < 0) {
+      input_ended_ = true;
+      break;
+    }
+    if (n == 0) break;
+    if (!drop) {
+      decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), port_.now_ms());
+      move_decoded_keys();
+    }
+    if (static_cast<std::size_t>(n) < want) break;
+  }
+}
+
+// Redirected input is taken one byte at a time and only once the queue is
+// empty, so that whatever this program does not use stays in the file or
+// pipe for the next program that reads it. A byte dropped is one key taken.
+void Console::pump_redirected_input(bool drop) {
+  while (keys_.empty()) {
+    char byte = 0;
+    const long n = port_.read_input(&byte, 1);
+    if (n < 0) {
+      input_ended_ = true;
+      return;
+    }
+    if (n == 0 || drop) return;
+    redirected_decoder_.feed(std::string_view(&byte, 1));
+    move_decoded_keys();
+  }
 }
 
 void Console::move_decoded_keys() {

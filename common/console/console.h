@@ -47,9 +47,15 @@ class Console {
   // The terminal bell, sent with the next paint (on a terminal only).
   void ring_bell();
 
-  // Reads whatever input is waiting, without blocking, and decodes it into
-  // the key queue; while the window is too small the bytes read are
-  // dropped, with any keys still queued. Notes when input has ended.
+  // At most this many decoded keys wait in the queue; input beyond them is
+  // left unread until keys are taken.
+  static constexpr std::size_t kKeyQueueCapacity = 4096;
+
+  // Reads input that is waiting, without blocking, and decodes it into the
+  // key queue: from a terminal as much as the queue has room for, from
+  // redirected input one byte at a time and only when the queue is empty.
+  // While the window is too small the bytes read are dropped, with any
+  // keys still queued. Notes when input has ended.
   void pump_input();
   bool has_key() const { return !keys_.empty(); }
   Key take_key();
@@ -75,6 +81,8 @@ class Console {
   void give_back();
 
  private:
+  void pump_terminal_input(bool drop);
+  void pump_redirected_input(bool drop);
   void move_decoded_keys();
   void clear_keys();
   void refresh_restore_bytes();

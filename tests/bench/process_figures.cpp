@@ -1,6 +1,7 @@
 // The real programs on a pseudo-terminal: how long until the first screen
 // is painted, how much processor time 5 seconds of waiting cost at a line
 // prompt and at a key poll, and the peak memory of a run.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -31,7 +32,9 @@ struct Child {
   std::string seen;
 };
 
-Child start(const char* path, const std::filesystem::path& dir) {
+// stdin_path: a file the program reads as its standard input instead of
+// the terminal (nullptr: the terminal).
+Child start(const char* path, const std::filesystem::path& dir, const char* stdin_path = nullptr) {
   Child child;
   winsize size{};
   size.ws_row = 25;
@@ -39,6 +42,11 @@ Child start(const char* path, const std::filesystem::path& dir) {
   child.pid = forkpty(&child.master, nullptr, nullptr, &size);
   if (child.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    if (stdin_path != nullptr) {
+      const int in = open(stdin_path, O_RDONLY);
+      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
+      close(in);
+    }
     setenv("TERM", "xterm-256color", 1);
     execl(path, path, static_cast<char*>(nullptr));
     _exit(127);
@@ -227,6 +235,84 @@ void measure_paste() {
   }
 }
 
+// A figure of /proc/PID/status in KB (VmRSS, VmHWM), 0 when unknown.
+long status_kb(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == field) {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+// Bytes the process has read so far (rchar of /proc/PID/io).
+long long bytes_read(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string word;
+  while (io >> word) {
+    if (word == "rchar:") {
+      long long n = 0;
+      io >> n;
+      return n;
+    }
+  }
+  return 0;
+}
+
+// Input that never ends, for 3 s: redirected from /dev/zero, or typed on
+// the terminal as fast as it takes it. Prints the resident memory after
+// 0.5 s and after 3 s, the highest it reached, and how long SIGTERM then
+// takes to end the program.
+void measure_endless(const char* label, const char* path, bool on_terminal) {
+  const auto dir = make_folder();
+  Child child = start(path, dir, on_terminal ? nullptr : "/dev/zero");
+  const std::string flood(4096, 'q');
+  auto run = [&](int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+      pollfd fd{child.master, static_cast<short>(POLLIN | (on_terminal ? POLLOUT : 0)), 0};
+      if (poll(&fd, 1, 10) <= 0) continue;
+      if ((fd.revents & POLLIN) != 0) {
+        char buffer[4096];
+        if (read(child.master, buffer, sizeof buffer) <= 0) return;
+      }
+      if ((fd.revents & POLLOUT) != 0 && write(child.master, flood.data(), flood.size()) < 0)
+        return;
+    }
+  };
+  run(500);
+  const long early_kb = status_kb(child.pid, "VmRSS:");
+  run(2500);
+  const long late_kb = status_kb(child.pid, "VmRSS:");
+  const long peak_kb = status_kb(child.pid, "VmHWM:");
+  const long long taken = bytes_read(child.pid);
+  const auto t0 = Clock::now();
+  kill(child.pid, SIGTERM);
+  int status = 0;
+  bool ended = false;
+  while (!ended && Clock::now() - t0 < std::chrono::seconds(5)) {
+    char buffer[4096];
+    pollfd fd{child.master, POLLIN, 0};
+    if (poll(&fd, 1, 1) > 0 && read(child.master, buffer, sizeof buffer) <= 0) fd.revents = 0;
+    ended = waitpid(child.pid, &status, WNOHANG) == child.pid;
+  }
+  const double end_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  if (!ended) {
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, &status, 0);
+  }
+  close(child.master);
+  std::filesystem::remove_all(dir);
+  std::printf("  %-36s %8.1f %8.1f %8.1f %12.1f %10s\n", label,
+              static_cast<double>(early_kb) / 1024.0, static_cast<double>(late_kb) / 1024.0,
+              static_cast<double>(peak_kb) / 1024.0, static_cast<double>(taken) / 3e6,
+              ended ? (std::to_string(static_cast<int>(end_ms + 0.5)) + " ms").c_str() : "no end");
+}
+
 }  // namespace
 
 void print_process_figures() {
@@ -239,6 +325,14 @@ void print_process_figures() {
   std::printf("From a key's byte to the screen update, read back through the pseudo-terminal\n");
   measure_key_to_screen();
   measure_paste();
+  std::printf("\n");
+  std::printf("Endless input for 3 s: resident memory, input taken, and the end by SIGTERM\n");
+  std::printf("  %-36s %8s %8s %8s %12s %10s\n", "input", "MB 0.5s", "MB 3s", "peak MB",
+              "MB read/s", "SIGTERM");
+  measure_endless("SUBEDIT < /dev/zero", SUBEDIT_PATH, false);
+  measure_endless("FREQGEN < /dev/zero", FREQGEN_PATH, false);
+  measure_endless("SUBEDIT, keys typed without end", SUBEDIT_PATH, true);
+  measure_endless("FREQGEN, keys typed without end", FREQGEN_PATH, true);
   std::printf("\n");
 }
 

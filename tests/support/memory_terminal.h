@@ -24,6 +24,12 @@ class MemoryTerminal final : public TerminalPort {
   void type(std::string_view bytes) { chunks_.emplace_back(bytes); }
   // Once the script is used up, reads report the end of input.
   std::size_t chunks_left() const { return chunks_.size(); }
+  // Bytes typed that no read has taken yet.
+  std::size_t bytes_left() const {
+    std::size_t n = 0;
+    for (const std::string& chunk : chunks_) n += chunk.size();
+    return n;
+  }
 
   const std::string& output() const { return output_; }
   void clear_output() { output_.clear(); }
