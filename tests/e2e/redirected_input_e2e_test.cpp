@@ -85,6 +85,7 @@ TEST_P(EndlessInput, MemoryStaysFlatAndSigtermEndsTheProgram) {
   const long late = resident_kb(s->pid());
   ASSERT_FALSE(s->has_ended()) << s->screen_text();
   ASSERT_GT(early, 0);
+  ASSERT_GT(late, 0);
 #if !defined(__SANITIZE_ADDRESS__)
   // (The address sanitizer keeps freed memory aside for a while, so its
   // build grows for reasons of its own.)
