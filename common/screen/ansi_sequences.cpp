@@ -5,7 +5,6 @@
 namespace addon::ansi {
 namespace {
 
-// ANSI numbers colours red-green-blue as bits 0-2, the PC blue-green-red.
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void append_int(std::string& out, int n) {
@@ -21,9 +20,14 @@ void append_csi_number(std::string& out, int n, char final) {
 
 }  // namespace
 
-int foreground_code(int pc_colour) {
+int palette_index(int pc_colour) {
   const int c = pc_colour & 15;
-  return (c < 8 ? 30 : 90) + kAnsiOfPc[static_cast<std::size_t>(c & 7)];
+  return (c & 8) + kAnsiOfPc[static_cast<std::size_t>(c & 7)];
+}
+
+int foreground_code(int pc_colour) {
+  const int index = palette_index(pc_colour);
+  return index < 8 ? 30 + index : 90 + index - 8;
 }
 
 int background_code(int pc_colour) {

@@ -20,6 +20,10 @@ inline constexpr std::string_view kDefaultCursor = "\x1b[0 q";
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
 inline constexpr std::string_view kBell = "\a";
 
+// Where a PC colour number 0-15 stands in a terminal's 16-colour palette:
+// ANSI numbers colours red-green-blue as bits 0-2, the PC blue-green-red,
+// so PC 1 (blue) is 4 and PC 14 (yellow) is 11.
+int palette_index(int pc_colour);
 // The ANSI colour code of a PC colour number: foreground 0-15 gives 30-37
 // and 90-97, background 0-7 gives 40-47 (PC 1 is blue, ANSI 34).
 int foreground_code(int pc_colour);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "screen/ansi_sequences.h"
 #include "utf8_text.h"
 
 namespace addon::testing {
@@ -73,7 +74,7 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
       const int col = static_cast<int>(i) + 1;
       const ScreenCell cell = s.cell(row, col);
       const int pc = want.colours[i];
-      const int want_fg = ansi_index_of_pc_colour(pc % 16);
+      const int want_fg = ansi::palette_index(pc % 16);
       const bool want_blink = pc >= 16;
       if (cell.fg == want_fg && cell.blink == want_blink && (cell.bg == 0 || cell.bg == -1))
         continue;

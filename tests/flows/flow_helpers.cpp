@@ -23,28 +23,6 @@ addon::ProgramOutcome run_freqgen_with(std::string_view keys) {
   return run_with_keys(freqgen::run_freqgen, "FREQGEN ", keys);
 }
 
-std::string row_text(const addon::ScreenModel& screen, int row, int first, int last) {
-  std::string text;
-  for (int col = first; col <= last; ++col) text += static_cast<char>(screen.cell(row, col).code);
-  return text;
-}
-
-std::string row_text(const addon::ScreenModel& screen, int row) {
-  return row_text(screen, row, 1, addon::kScreenCols);
-}
-
-std::string trimmed_row(const addon::ScreenModel& screen, int row) {
-  std::string text = row_text(screen, row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string full_row(std::string_view text) {
-  std::string row(text);
-  row.resize(std::max<std::size_t>(row.size(), addon::kScreenCols), ' ');
-  return row;
-}
-
 ::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last,
                                    int fg, bool blink) {
   for (int col = first; col <= last; ++col) {

@@ -13,6 +13,7 @@
 #include "ends/program_run.h"
 #include "memory_terminal.h"
 #include "screen/screen_model.h"
+#include "screen_rows.h"
 
 namespace flows {
 
@@ -31,13 +32,9 @@ addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view mo
 addon::ProgramOutcome run_subedit_with(std::string_view keys);
 addon::ProgramOutcome run_freqgen_with(std::string_view keys);
 
-// The 80 character codes of a screen row, or columns first..last of it.
-std::string row_text(const addon::ScreenModel& screen, int row);
-std::string row_text(const addon::ScreenModel& screen, int row, int first, int last);
-// A row's text with the blanks at its end removed.
-std::string trimmed_row(const addon::ScreenModel& screen, int row);
-// Text padded with blanks to a full row, to compare with row_text.
-std::string full_row(std::string_view text);
+using addon::testing::full_row;
+using addon::testing::row_text;
+using addon::testing::trimmed_row;
 
 // Every cell of columns first..last of the row has this foreground (0-15),
 // background 0 and the given blink flag.

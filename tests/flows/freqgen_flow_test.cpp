@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "changing_terminal.h"
 #include "files/file_table.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
+#include "memory_terminal.h"
 #include "temp_dir.h"
 
 namespace {
@@ -259,10 +259,13 @@ TEST(FreqgenAbort, ReadsTheSettingAgain) {
   // Another program sets code 20 while the menu is up; the abort shows it.
   Bytes changed = table;
   changed[2062] = 20;
-  flows::ChangingTerminal terminal({"y", "a"}, "a", [&] { dir.write_file("TPN.fil", changed); });
+  addon::testing::MemoryTerminal terminal;
+  terminal.type("y");
+  terminal.type("a");
+  terminal.when_read("a", [&] { dir.write_file("TPN.fil", changed); });
   const ProgramOutcome outcome =
       addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
-  ASSERT_TRUE(terminal.triggered());
+  ASSERT_EQ(terminal.read_hooks_left(), 0u);
   expect_rows(outcome.screen, first_screen(kLevels[3].status), "after the abort");
   EXPECT_EQ(dir.read_file("TPN.fil"), changed);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "changing_terminal.h"
 #include "files/file_table.h"
 #include "flow_helpers.h"
+#include "memory_terminal.h"
 #include "subedit.h"
 #include "temp_dir.h"
 
@@ -581,11 +581,13 @@ TEST(SubeditPass, ANewPassShowsChangesMadeByOthers) {
   // While the dialog of A waits, another program sets B's count to 77.
   Bytes changed = plan;
   changed[274] = 77;
-  flows::ChangingTerminal terminal({"a\r", "n"}, "n",
-                                   [&] { dir.write_file("Randplan.fil", changed); });
+  addon::testing::MemoryTerminal terminal;
+  terminal.type("a\r");
+  terminal.type("n");
+  terminal.when_read("n", [&] { dir.write_file("Randplan.fil", changed); });
   const ProgramOutcome outcome =
       addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
-  ASSERT_TRUE(terminal.triggered());
+  ASSERT_EQ(terminal.read_hooks_left(), 0u);
   EXPECT_TRUE(shows_menu(outcome.screen));
   EXPECT_EQ(menu_count(outcome.screen, 'B'), " 77");
   EXPECT_EQ(dir.read_file("Randplan.fil"), changed);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal_port.h"
@@ -21,7 +23,17 @@ class MemoryTerminal final : public TerminalPort {
 
   // Bytes the keyboard will deliver; each call is one chunk, handed out by
   // one read at most, so a test can split an escape sequence across reads.
-  void type(std::string_view bytes) { chunks_.emplace_back(bytes); }
+  void type(std::string_view bytes) { chunks_.push_back(Chunk{std::string(bytes), false}); }
+  // A chunk typed ahead: it already waits at the terminal, so a discard of
+  // typed-ahead keys drops it while it is still unread.
+  void type_ahead(std::string_view bytes) { chunks_.push_back(Chunk{std::string(bytes), true}); }
+  // Runs the action once, when a read hands out exactly these bytes, before
+  // the program sees them: a test's way of acting "while the user types"
+  // (changing a data file, looking at what the terminal holds then).
+  void when_read(std::string_view bytes, std::function<void()> action) {
+    read_hooks_.push_back(ReadHook{std::string(bytes), std::move(action)});
+  }
+  std::size_t read_hooks_left() const { return read_hooks_.size(); }
   // Once the script is used up, reads report the end of input.
   std::size_t chunks_left() const { return chunks_.size(); }
   // Bytes typed that no read has taken yet.
@@ -52,7 +64,7 @@ class MemoryTerminal final : public TerminalPort {
   void restore_mode() override { raw_ = false; }
   long read_input(char* buffer, std::size_t size) override;
   bool wait_input(int timeout_ms) override;
-  void discard_input() override { ++discards_; }
+  void discard_input() override;
   void write_output(std::string_view bytes) override {
     output_.append(bytes);
     ++writes_;
@@ -70,9 +82,19 @@ class MemoryTerminal final : public TerminalPort {
   int write_calls() const { return writes_; }
 
  private:
+  struct Chunk {
+    std::string bytes;
+    bool typed_ahead;
+  };
+
   bool in_tty_;
   bool out_tty_;
-  std::deque<std::string> chunks_;
+  std::deque<Chunk> chunks_;
+  struct ReadHook {
+    std::string bytes;
+    std::function<void()> action;
+  };
+  std::vector<ReadHook> read_hooks_;
   std::string output_;
   std::string restore_bytes_;
   WindowSize size_{};

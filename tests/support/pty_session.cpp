@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <array>
 #include <cerrno>
@@ -18,8 +17,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-
-#include "utf8_text.h"
 
 extern char** environ;
 
@@ -207,8 +204,6 @@ std::vector<std::string> environment_with(const std::vector<std::string>& overri
   return result;
 }
 
-void discard_answer(const char*, size_t, void*) {}
-
 int remaining_ms(Clock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -216,33 +211,6 @@ int remaining_ms(Clock::time_point deadline) {
 }
 
 }  // namespace
-
-struct PtySessionCallbacks {
-  static int settermprop(VTermProp prop, VTermValue* value, void* user) {
-    auto* self = static_cast<PtySession*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
-    return 1;
-  }
-  static int bell(void* user) {
-    ++static_cast<PtySession*>(user)->bells_;
-    return 1;
-  }
-  static const VTermScreenCallbacks* table() {
-    static const VTermScreenCallbacks callbacks = [] {
-      VTermScreenCallbacks c{};
-      c.settermprop = &PtySessionCallbacks::settermprop;
-      c.bell = &PtySessionCallbacks::bell;
-      return c;
-    }();
-    return &callbacks;
-  }
-};
-
-int ansi_index_of_pc_colour(int pc_colour) {
-  static constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int base = kAnsiOfPc.at(static_cast<std::size_t>(pc_colour % 8));
-  return pc_colour >= 8 ? base + 8 : base;
-}
 
 bool same_terminal_settings(const struct termios& a, const struct termios& b) {
   if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
@@ -315,12 +283,7 @@ void PtySession::start(const Options& options) {
   ::fcntl(master_fd_, F_SETFL, ::fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
   ::fcntl(status_fd_, F_SETFL, ::fcntl(status_fd_, F_GETFL) | O_NONBLOCK);
 
-  vt_ = vterm_new(rows_, cols_);
-  vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, &discard_answer, nullptr);  // the terminal answers nothing back
-  screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, PtySessionCallbacks::table(), this);
-  vterm_screen_reset(screen_, 1);
+  screen_ = std::make_unique<TerminalScreen>(rows_, cols_);
 
   if (!wait_until([this] { return program_pid_ > 0 || end_.has_value(); },
                   std::chrono::seconds(10)) ||
@@ -343,12 +306,10 @@ PtySession::~PtySession() {
   }
   if (master_fd_ >= 0) ::close(master_fd_);
   if (status_fd_ >= 0) ::close(status_fd_);
-  if (vt_ != nullptr) vterm_free(vt_);
 }
 
 void PtySession::feed(const char* data, std::size_t size) {
-  vterm_input_write(vt_, data, size);
-  vterm_screen_flush_damage(screen_);
+  screen_->feed(std::string_view(data, size));
 }
 
 void PtySession::take_status_reports() {
@@ -455,72 +416,6 @@ void PtySession::send(std::string_view bytes) {
   }
 }
 
-ScreenCell PtySession::cell(int row, int col) const {
-  ScreenCell result;
-  if (row < 1 || row > rows_ || col < 1 || col > cols_) return result;
-  VTermScreenCell c{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-  result.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
-  if (VTERM_COLOR_IS_INDEXED(&c.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg))
-    result.fg = c.fg.indexed.idx;
-  if (VTERM_COLOR_IS_INDEXED(&c.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&c.bg))
-    result.bg = c.bg.indexed.idx;
-  result.blink = c.attrs.blink != 0;
-  result.bold = c.attrs.bold != 0;
-  return result;
-}
-
-std::string PtySession::row_text(int row) const {
-  std::string out;
-  for (int col = 1; col <= cols_; ++col) {
-    VTermScreenCell c{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-    if (c.chars[0] == 0) {
-      out.push_back(' ');
-      continue;
-    }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
-      append_utf8(out, static_cast<char32_t>(c.chars[i]));
-    }
-    if (c.width > 1) col += c.width - 1;
-  }
-  return out;
-}
-
-std::string PtySession::row_text_trimmed(int row) const {
-  std::string text = row_text(row);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string PtySession::screen_text() const {
-  std::string out;
-  for (int row = 1; row <= rows_; ++row) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%2d|", row);
-    out += label + row_text_trimmed(row) + "\n";
-  }
-  return out;
-}
-
-std::string PtySession::flowing_text() const {
-  std::string out;
-  for (int row = 1; row <= rows_; ++row) out += row_text(row);
-  return out;
-}
-
-int PtySession::cursor_row() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.row + 1;
-}
-
-int PtySession::cursor_col() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.col + 1;
-}
-
 void PtySession::send_signal(int sig) const {
   if (program_pid_ > 0) ::kill(program_pid_, sig);
 }
@@ -566,7 +461,7 @@ void PtySession::resize(int rows, int cols) {
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
-  vterm_set_size(vt_, rows, cols);
+  screen_->resize(rows, cols);
   rows_ = rows;
   cols_ = cols;
   ::ioctl(master_fd_, TIOCSWINSZ, &size);

@@ -1,6 +1,6 @@
 // A built program run on a fresh pseudo-terminal whose output is read by a
-// real terminal emulator (libvterm), so that a test sees the screen a user
-// would see: characters, colours, blinking, the cursor mark.
+// real terminal emulator (TerminalScreen), so that a test sees the screen a
+// user would see: characters, colours, blinking, the cursor mark.
 //
 // The program runs as a foreground job under a small stand-in shell: the
 // shell leads the terminal's session and the program has its own process
@@ -17,30 +17,15 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "terminal_screen.h"
 
 namespace addon::testing {
-
-// The standard PC text colour numbers as the programs send them to the
-// terminal: PC 1 (blue) is ANSI 4, PC 4 (red) is ANSI 1, and so on; 8 to 15
-// follow the same pattern (PC 14, yellow, is ANSI 11).
-int ansi_index_of_pc_colour(int pc_colour);
-
-// One cell as the emulator holds it. fg/bg are palette indexes 0 to 15, or
-// -1 when the cell has the terminal's default colour (or a direct RGB one).
-struct ScreenCell {
-  char32_t ch = U' ';
-  int fg = -1;
-  int bg = -1;
-  bool blink = false;
-  bool bold = false;
-};
 
 // How the program's process ended.
 struct ProcessEnd {
@@ -98,20 +83,17 @@ class PtySession {
   // Takes in what has arrived so far, waiting at most `timeout` for more.
   void pump(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
-  // The screen, 1-based. row_text gives the whole row, trailing blanks
-  // included, as UTF-8.
-  std::string row_text(int row) const;
-  std::string row_text_trimmed(int row) const;
-  std::string screen_text() const;  // every row, trimmed, for failure messages
-  // Every row in full, one after the other with nothing between: a message
-  // that the terminal wrapped onto the next row reads as one run of text,
-  // wherever the wrap fell.
-  std::string flowing_text() const;
-  ScreenCell cell(int row, int col) const;
-  bool cursor_visible() const { return cursor_visible_; }
-  int cursor_row() const;  // 1-based
-  int cursor_col() const;
-  int bell_count() const { return bells_; }
+  // The screen the program has drawn, as the emulator shows it.
+  const TerminalScreen& screen() const { return *screen_; }
+  std::string row_text(int row) const { return screen_->row_text(row); }
+  std::string row_text_trimmed(int row) const { return screen_->row_text_trimmed(row); }
+  std::string screen_text() const { return screen_->screen_text(); }
+  std::string flowing_text() const { return screen_->flowing_text(); }
+  ScreenCell cell(int row, int col) const { return screen_->cell(row, col); }
+  bool cursor_visible() const { return screen_->cursor_visible(); }
+  int cursor_row() const { return screen_->cursor_row(); }
+  int cursor_col() const { return screen_->cursor_col(); }
+  int bell_count() const { return screen_->bell_count(); }
   int rows() const { return rows_; }
   int cols() const { return cols_; }
 
@@ -154,19 +136,14 @@ class PtySession {
   void take_status_reports();
   bool read_master(int timeout_ms);
 
-  friend struct PtySessionCallbacks;
-
   int master_fd_ = -1;
   bool master_hung_up_ = false;  // every terminal-side descriptor is closed
   int status_fd_ = -1;           // reports of the stand-in shell
   pid_t shell_pid_ = -1;
   pid_t program_pid_ = -1;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  std::unique_ptr<TerminalScreen> screen_;
   int rows_ = 25;
   int cols_ = 80;
-  bool cursor_visible_ = true;
-  int bells_ = 0;
   int stops_seen_ = 0;
   int continues_seen_ = 0;
   std::optional<ProcessEnd> end_;

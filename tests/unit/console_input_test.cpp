@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_input.h"
@@ -37,7 +38,7 @@ TEST(ConsoleReadNumber, AcceptedEntries) {
     EXPECT_EQ(value, expected);
     std::string shown = "Count? " + typed.substr(0, typed.size() - 1);
     shown.erase(shown.find_last_not_of(' ') + 1);
-    EXPECT_EQ(row_trimmed(out.screen, 1), shown);
+    EXPECT_EQ(trimmed_row(out.screen, 1), shown);
     EXPECT_EQ(out.screen.cursor_row(), 2);  // one line end after the entry, nothing else
     EXPECT_EQ(out.screen.cursor_col(), 1);
   }
@@ -62,9 +63,9 @@ TEST(ConsoleReadNumber, RejectedEntriesShowTheirRowsAndAskAgain) {
     const ProgramOutcome out =
         run_typed(terminal, {c.typed + "\r", "7\r"}, [&] { value = read_number("N"); });
     EXPECT_EQ(value, 7.0f);
-    EXPECT_EQ(row_trimmed(out.screen, 1), "N? " + c.typed);
+    EXPECT_EQ(trimmed_row(out.screen, 1), "N? " + c.typed);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      EXPECT_EQ(row_trimmed(out.screen, static_cast<int>(i) + 2), c.rows[i]) << i;
+      EXPECT_EQ(trimmed_row(out.screen, static_cast<int>(i) + 2), c.rows[i]) << i;
     }
     EXPECT_EQ(out.screen.cursor_row(), static_cast<int>(c.rows.size()) + 2);
   }
@@ -76,8 +77,8 @@ TEST(ConsoleReadNumber, RejectionRowsUseTheCurrentColour) {
     set_color(14, 0, 0);
     (void)read_number("");
   });
-  EXPECT_EQ(row_trimmed(out.screen, 1), "? x");
-  EXPECT_EQ(row_trimmed(out.screen, 3), "Redo from start");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "? x");
+  EXPECT_EQ(trimmed_row(out.screen, 3), "Redo from start");
   EXPECT_EQ(out.screen.cell(3, 1).attr, (CellAttr{14, 0, false}));
 }
 
@@ -102,7 +103,7 @@ TEST(ConsoleReadLine, ConvertedAndRejectedEntries) {
     const ProgramOutcome out =
         run_typed(terminal, {c.typed, "ok\r"}, [&] { value = read_line("Letter"); });
     EXPECT_EQ(value, c.value);
-    EXPECT_EQ(row_trimmed(out.screen, 3), c.rejected ? "Redo from start" : "");
+    EXPECT_EQ(trimmed_row(out.screen, 3), c.rejected ? "Redo from start" : "");
     EXPECT_EQ(terminal.chunks_left(), c.rejected ? 0u : 1u);
   }
 }
@@ -116,29 +117,64 @@ TEST(ConsoleReadLine, PromptIsWrittenWithoutTheFitRule) {
   });
   EXPECT_EQ(value, "ab");
   EXPECT_EQ(row_text(out.screen, 1), std::string(75, '.') + "Long?");
-  EXPECT_EQ(row_trimmed(out.screen, 2), " ab");
+  EXPECT_EQ(trimmed_row(out.screen, 2), " ab");
 }
 
 TEST(ConsoleReadLine, BreakWritesBreakAfterTheTypedTextAndGivesTheKeyPrompt) {
   MemoryTerminal memory;
-  for (const char* chunk : {"1", "2", "\x03", "x", "k"}) memory.type(chunk);
+  for (const char* chunk : {"1", "2", "\x03"}) memory.type(chunk);
   // "x" waits at the terminal, typed ahead before the prompt; only "k" may answer it.
-  TypedAheadTerminal terminal(memory, 4);
+  memory.type_ahead("x");
+  memory.type("k");
+  // A signal while the prompt waits must leave the cursor behind the prompt.
+  std::string give_back_at_answer;
+  memory.when_read("k", [&] { give_back_at_answer = memory.restore_bytes(); });
   bool went_on = false;
-  const ProgramOutcome out = run_console(terminal, [&] {
+  const ProgramOutcome out = run_console(memory, [&] {
     clear_screen();
     (void)read_number("New count");
     went_on = true;
   });
   EXPECT_FALSE(went_on);
   EXPECT_EQ(out.end.kind, Kind::kBreak);
-  EXPECT_EQ(row_trimmed(out.screen, 1), "New count? 12*Break*");
-  EXPECT_EQ(row_trimmed(out.screen, 2), "Hit any key to return to system");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "New count? 12*Break*");
+  EXPECT_EQ(trimmed_row(out.screen, 2), "Hit any key to return to system");
   EXPECT_EQ(out.screen.cursor_row(), 3);
   EXPECT_EQ(out.screen.cursor_col(), 1);
   EXPECT_EQ(memory.chunks_left(), 0u);  // the prompt waited for "k"
   EXPECT_EQ(memory.discards(), 2);      // at the break, and after the prompt's pause
+  EXPECT_EQ(give_back_at_answer, "\x1b[0m\x1b[0 q\x1b[2;32H\x1b[?25h");
   EXPECT_FALSE(memory.in_raw_mode());
+}
+
+TEST(ConsolePaint, EachPaintLeavesThePortTheBytesThatGiveBackThatScreen) {
+  for (const bool output_is_terminal : {true, false}) {
+    SCOPED_TRACE(output_is_terminal);
+    MemoryTerminal terminal(true, output_is_terminal);
+    std::vector<std::string> at_read;
+    for (const char* key : {"a", "b"})
+      terminal.when_read(key, [&] { at_read.push_back(terminal.restore_bytes()); });
+    const auto wait_for = [](std::string_view wanted) {
+      for (std::string key = poll_key(); key != wanted; key = poll_key()) {
+        if (key.empty()) wait_for_key();
+      }
+    };
+    run_typed(terminal, {"a", "b"}, [&] {
+      print_text("Hello");
+      wait_for("a");
+      print_line("");
+      print_text(std::string(80, '-'));  // the cursor waits in column 81
+      wait_for("b");
+    });
+    ASSERT_EQ(at_read.size(), 2u);
+    if (output_is_terminal) {
+      EXPECT_EQ(at_read[0], "\x1b[0m\x1b[0 q\x1b[1;6H\x1b[?25h");
+      EXPECT_EQ(at_read[1], "\x1b[0m\x1b[0 q\x1b[2;80H\x1b[?25h");
+    } else {
+      EXPECT_EQ(at_read[0], "");  // a transcript has nothing to give back
+      EXPECT_EQ(at_read[1], "");
+    }
+  }
 }
 
 TEST(ConsoleReadLine, KeysDecodedBeforeTheBreakDoNotAnswerThePrompt) {
@@ -146,7 +182,7 @@ TEST(ConsoleReadLine, KeysDecodedBeforeTheBreakDoNotAnswerThePrompt) {
   // Keys after Ctrl+C in the same read are typed ahead too.
   const ProgramOutcome out = run_typed(terminal, {"12\x03xy", "k"}, [] { (void)read_number("N"); });
   EXPECT_EQ(out.end.kind, Kind::kBreak);
-  EXPECT_EQ(row_trimmed(out.screen, 1), "N? 12*Break*");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "N? 12*Break*");
   EXPECT_EQ(terminal.chunks_left(), 0u);
 }
 
@@ -155,7 +191,7 @@ TEST(ConsoleReadLine, BreakInTheMiddleOfTheTextMovesToItsEnd) {
   // "abc", Left twice, then Ctrl+C.
   const ProgramOutcome out = run_typed(terminal, {"abc\x1d\x1d\x03"}, [] { (void)read_line(""); });
   EXPECT_EQ(out.end.kind, Kind::kBreak);
-  EXPECT_EQ(row_trimmed(out.screen, 1), "? abc*Break*");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "? abc*Break*");
   EXPECT_EQ(out.screen.cursor_row(), 1);  // no key prompt when redirected
   EXPECT_EQ(terminal.output(), "? abc*Break*");
 }
@@ -170,10 +206,10 @@ TEST(ConsoleReadLine, RedirectedInputEndingDuringLineInputIsAFailure) {
     });
     EXPECT_EQ(out.end.kind, Kind::kFailure);
     EXPECT_EQ(out.end.error, 62);
-    EXPECT_EQ(row_trimmed(out.screen, 2), "B? ab");
-    EXPECT_EQ(row_trimmed(out.screen, 3).substr(0, 42),
+    EXPECT_EQ(trimmed_row(out.screen, 2), "B? ab");
+    EXPECT_EQ(trimmed_row(out.screen, 3).substr(0, 42),
               "Input past end of file in module SUBEDIT  ");
-    EXPECT_EQ(row_trimmed(out.screen, 4), "");
+    EXPECT_EQ(trimmed_row(out.screen, 4), "");
     EXPECT_EQ(out.screen.cursor_row(), 4);
     EXPECT_EQ(terminal.output().find("Hit any key"), std::string::npos);
   }
@@ -183,8 +219,8 @@ TEST(ConsoleReadLine, TerminalGoneDuringLineInputEndsQuietly) {
   MemoryTerminal terminal;
   const ProgramOutcome out = run_typed(terminal, {"12"}, [] { (void)read_number("N"); });
   EXPECT_EQ(out.end.kind, Kind::kNormal);
-  EXPECT_EQ(row_trimmed(out.screen, 1), "N? 12");
-  EXPECT_EQ(row_trimmed(out.screen, 2), "");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "N? 12");
+  EXPECT_EQ(trimmed_row(out.screen, 2), "");
 }
 
 TEST(ConsoleReadLine, UnusedKeyRingsTheBellOnATerminalOnly) {

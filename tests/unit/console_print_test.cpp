@@ -28,7 +28,7 @@ TEST(ConsolePrint, TextOfEightyCharactersAndLineEndFillsOneRow) {
     print_line("B");
   });
   EXPECT_EQ(row_text(out.screen, 1), full);
-  EXPECT_EQ(row_trimmed(out.screen, 2), "B");
+  EXPECT_EQ(trimmed_row(out.screen, 2), "B");
   EXPECT_EQ(out.screen.cursor_row(), 3);
   EXPECT_EQ(out.screen.cursor_col(), 1);
 }
@@ -62,10 +62,10 @@ TEST(ConsolePrint, ItemLongerThanARowRunsOnAndEmptyItemAtFullRowDoesNothing) {
     print_line("");
     print_text("N");
   });
-  EXPECT_EQ(row_trimmed(out.screen, 1), "xy");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "xy");
   EXPECT_EQ(row_text(out.screen, 2), std::string(80, 'L'));
   EXPECT_EQ(row_text(out.screen, 3), std::string(20, 'L') + std::string(60, 'M'));
-  EXPECT_EQ(row_trimmed(out.screen, 4), "N");
+  EXPECT_EQ(trimmed_row(out.screen, 4), "N");
   EXPECT_EQ(out.screen.cursor_col(), 2);
 }
 
@@ -78,7 +78,7 @@ TEST(ConsolePrint, NumberItemsKeepTogetherAndFifteenMovesOn) {
   EXPECT_EQ(row1.substr(30, 9), " 1  2  3 ");
   EXPECT_EQ(row1.substr(73, 4), " 14 ");
   EXPECT_EQ(row1.substr(77), "   ");
-  EXPECT_EQ(row_trimmed(out.screen, 2), " 15");
+  EXPECT_EQ(trimmed_row(out.screen, 2), " 15");
   EXPECT_EQ(out.screen.cursor_col(), 5);
 }
 
@@ -126,7 +126,7 @@ TEST(ConsolePrint, NumberFieldIsWrittenWithoutTheFitRule) {
     print_number_field(255.0f);
   });
   EXPECT_EQ(row_text(out.screen, 1).back(), '2');
-  EXPECT_EQ(row_trimmed(out.screen, 2), "55");
+  EXPECT_EQ(trimmed_row(out.screen, 2), "55");
 }
 
 TEST(ConsolePrint, ClearBlanksEveryRowInTheCurrentColour) {
@@ -161,13 +161,13 @@ TEST(ConsolePrint, LineEndOnRowTwentyFourScrollsAndLeavesRowTwentyFiveBlank) {
     set_color(14, 0, 0);
     print_line("L25");
   });
-  EXPECT_EQ(row_trimmed(out.screen, 1), "L3");
-  EXPECT_EQ(row_trimmed(out.screen, 22), "L24");
-  EXPECT_EQ(row_trimmed(out.screen, 23), "L25");
-  EXPECT_EQ(row_trimmed(out.screen, 24), "");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "L3");
+  EXPECT_EQ(trimmed_row(out.screen, 22), "L24");
+  EXPECT_EQ(trimmed_row(out.screen, 23), "L25");
+  EXPECT_EQ(trimmed_row(out.screen, 24), "");
   EXPECT_EQ(out.screen.cell(24, 1).attr,
             (CellAttr{14, 0, false}));  // blanked in the current colour
-  EXPECT_EQ(row_trimmed(out.screen, 25), "");
+  EXPECT_EQ(trimmed_row(out.screen, 25), "");
   EXPECT_EQ(out.screen.cursor_row(), 24);
 }
 
@@ -180,8 +180,8 @@ void expect_heading(const ScreenModel& screen, int first_row, const std::string&
   EXPECT_EQ(row_text(screen, first_row), star_row);
   EXPECT_EQ(row_text(screen, first_row + 1), title_row);
   EXPECT_EQ(row_text(screen, first_row + 2), star_row);
-  EXPECT_EQ(row_text(screen, first_row + 3), padded(subtitle));
-  EXPECT_EQ(row_trimmed(screen, first_row + 4), "");
+  EXPECT_EQ(row_text(screen, first_row + 3), full_row(subtitle));
+  EXPECT_EQ(trimmed_row(screen, first_row + 4), "");
   const CellAttr green{2, 0, false};
   const CellAttr white{7, 0, false};
   for (int col = 1; col <= 80; ++col) {
@@ -218,7 +218,7 @@ TEST(ConsoleBanner, HeadingsOfBothPrograms) {
       set_color(14, 0, 0);
       draw_heading(generator_subtitle, true);
     });
-    EXPECT_EQ(row_trimmed(out.screen, 1), "");
+    EXPECT_EQ(trimmed_row(out.screen, 1), "");
     EXPECT_EQ(out.screen.cell(1, 1).attr, (CellAttr{14, 0, false}));  // cleared before the banner
     expect_heading(out.screen, 2, generator_subtitle);
   }
@@ -251,7 +251,7 @@ TEST(ConsoleColours, ArgumentsOutOfRangeAreAnIllegalFunctionCall) {
     EXPECT_FALSE(went_on);
     EXPECT_EQ(out.end.kind, ProgramEnd::Kind::kFailure);
     EXPECT_EQ(out.end.error, 5);
-    EXPECT_EQ(row_trimmed(out.screen, 2).substr(0, 32), "Illegal function call in module ");
+    EXPECT_EQ(trimmed_row(out.screen, 2).substr(0, 32), "Illegal function call in module ");
   }
 }
 

@@ -12,12 +12,14 @@
 #include "keys/key.h"
 #include "keys/scan_codes.h"
 #include "screen/screen_model.h"
+#include "screen_rows.h"
 
 namespace {
 
 using addon::Key;
 using addon::LineEditor;
 using addon::ScreenModel;
+using addon::testing::row_text;
 namespace scan = addon::scan;
 using Result = LineEditor::Result;
 
@@ -105,13 +107,6 @@ Result run(LineEditor& ed, const std::string& s) {
     r = ed.feed(k);
   }
   return r;
-}
-
-// Row of the screen as text, trailing blanks kept.
-std::string row_text(const ScreenModel& m, int row, int from = 1, int to = addon::kScreenCols) {
-  std::string out;
-  for (int c = from; c <= to; ++c) out.push_back(static_cast<char>(m.cell(row, c).code));
-  return out;
 }
 
 TEST(LineEditor, StartsEmptyInOverwriteModeAtTheCursor) {

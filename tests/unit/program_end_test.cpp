@@ -36,7 +36,7 @@ std::string report_of(int error_number, bool terminal = false) {
     clear_screen();
     raise_error(error_number);
   });
-  return row_trimmed(out.screen, 2);
+  return trimmed_row(out.screen, 2);
 }
 
 TEST(FailureEnd, ReportLineNamesMessageModuleAndLocation) {
@@ -60,8 +60,8 @@ TEST(FailureEnd, ModuleNameIsAnEightCharacterField) {
           raise_error(61);
         },
         module);
-    EXPECT_NE(row_trimmed(out.screen, 2).find("Disk full in module " + shown), std::string::npos)
-        << row_trimmed(out.screen, 2);
+    EXPECT_NE(trimmed_row(out.screen, 2).find("Disk full in module " + shown), std::string::npos)
+        << trimmed_row(out.screen, 2);
   }
 }
 
@@ -84,20 +84,19 @@ TEST(FailureEnd, LocationIsStablePerCallSite) {
 
 TEST(FailureEnd, ScreenShowsReportEmptyRowAndKeyPrompt) {
   MemoryTerminal term;
-  term.type("x");  // typed before the failure: must not answer the prompt
+  term.type_ahead("x");  // typed before the failure: must not answer the prompt
   term.type("k");
-  TypedAheadTerminal port(term, 1);
-  const ProgramOutcome out = run_console(port, [] {
+  const ProgramOutcome out = run_console(term, [] {
     clear_screen();
     print_text("Writing");
     raise_error(75);
   });
   EXPECT_EQ(out.end.kind, Kind::kFailure);
   EXPECT_EQ(out.end.error, 75);
-  EXPECT_EQ(row_trimmed(out.screen, 1), "Writing");
-  EXPECT_EQ(row_trimmed(out.screen, 2).substr(0, 23), "Path/File access error ");
-  EXPECT_EQ(row_trimmed(out.screen, 3), "");
-  EXPECT_EQ(row_trimmed(out.screen, 4), "Hit any key to return to system");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "Writing");
+  EXPECT_EQ(trimmed_row(out.screen, 2).substr(0, 23), "Path/File access error ");
+  EXPECT_EQ(trimmed_row(out.screen, 3), "");
+  EXPECT_EQ(trimmed_row(out.screen, 4), "Hit any key to return to system");
   EXPECT_EQ(out.screen.cursor_row(), 5);
   EXPECT_EQ(out.screen.cursor_col(), 1);
   EXPECT_EQ(term.chunks_left(), 0u);
@@ -118,7 +117,7 @@ TEST(FailureEnd, NoKeyPromptWhenInputOrOutputIsRedirected) {
     });
     EXPECT_EQ(out.end.error, 75);
     EXPECT_EQ(term.chunks_left(), 1u);  // nothing waited for a key
-    EXPECT_EQ(row_trimmed(out.screen, 4), "");
+    EXPECT_EQ(trimmed_row(out.screen, 4), "");
     EXPECT_EQ(out.screen.cursor_row(), 3);
     EXPECT_EQ(term.output().find("Hit any key"), std::string::npos);
   }
@@ -182,10 +181,10 @@ TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes
   EXPECT_NE(out.end.error, 61);
   EXPECT_FALSE(is_open(1));
   EXPECT_FALSE(is_open(2));
-  EXPECT_EQ(row_trimmed(out.screen, 2).substr(0, 20), "Disk full in module ");
+  EXPECT_EQ(trimmed_row(out.screen, 2).substr(0, 20), "Disk full in module ");
   const std::string second(message_for(out.end.error));
-  EXPECT_EQ(row_trimmed(out.screen, 4).substr(0, second.size() + 4), second + " in ");
-  EXPECT_EQ(row_trimmed(out.screen, 6), "Hit any key to return to system");
+  EXPECT_EQ(trimmed_row(out.screen, 4).substr(0, second.size() + 4), second + " in ");
+  EXPECT_EQ(trimmed_row(out.screen, 6), "Hit any key to return to system");
   EXPECT_EQ(term.output().find("Hit any key"), term.output().rfind("Hit any key"));  // one prompt
 }
 
@@ -239,8 +238,8 @@ TEST(ProgramEnds, EndKindsAndTheScreenAreCaptured) {
   });
   EXPECT_EQ(out.exit_status, 0);
   EXPECT_EQ(out.end.kind, Kind::kBreak);
-  EXPECT_EQ(row_trimmed(out.screen, 1), "12*Break*");
-  EXPECT_EQ(row_trimmed(out.screen, 2), "Hit any key to return to system");
+  EXPECT_EQ(trimmed_row(out.screen, 1), "12*Break*");
+  EXPECT_EQ(trimmed_row(out.screen, 2), "Hit any key to return to system");
 }
 
 TEST(ProgramEnds, NormalEndWritesNothingOfItsOwn) {

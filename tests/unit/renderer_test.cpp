@@ -14,24 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "screen/ansi_sequences.h"
 #include "screen/cp437.h"
 #include "screen/screen_model.h"
-#include "vterm_screen.h"
+#include "terminal_screen.h"
 
 namespace addon {
 namespace {
 
-using testing::VtermScreen;
-
-constexpr std::array<int, 16> kAnsiFg = {30, 34, 32, 36, 31, 35, 33, 37,
-                                         90, 94, 92, 96, 91, 95, 93, 97};
-constexpr std::array<int, 8> kAnsiBg = {40, 44, 42, 46, 41, 45, 43, 47};
-
-// The palette index a terminal uses for a PC colour (ANSI order, bright +8).
-int palette_index(int pc) {
-  return (pc < 8 ? kAnsiFg[static_cast<std::size_t>(pc)] - 30
-                 : kAnsiFg[static_cast<std::size_t>(pc)] - 90 + 8);
-}
+using ansi::palette_index;
+using testing::CursorShape;
+using testing::ScreenCell;
+using testing::TerminalScreen;
 
 char32_t code_point_of(std::uint8_t code) {
   const std::string_view s = cp437_glyph_utf8(code);
@@ -87,14 +81,14 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
 // Compares every cell the terminal shows with the model's cell: glyph,
 // colours and blinking; blanks by their background only. Outside the
 // model's 80x25 the terminal must stay blank.
-::testing::AssertionResult shows_model(const VtermScreen& vt, const ScreenModel& model) {
+::testing::AssertionResult shows_model(const TerminalScreen& vt, const ScreenModel& model) {
   int bad = 0;
   std::string report;
   for (int r = 1; r <= vt.rows(); ++r) {
     for (int c = 1; c <= vt.cols(); ++c) {
-      const VTermScreenCell got = vt.cell(r, c);
-      const char32_t ch = vt.text(r, c);
-      const int bg = std::max(0, VtermScreen::colour_index(got.bg));
+      const ScreenCell got = vt.cell(r, c);
+      const char32_t ch = got.ch;
+      const int bg = std::max(0, got.bg);
       std::string why;
       if (r > kScreenRows || c > kScreenCols) {
         if (ch != U' ') why = "outside the screen";
@@ -107,11 +101,11 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
             why = "background";
         } else if (ch != code_point_of(want.code)) {
           why = "character";
-        } else if (VtermScreen::colour_index(got.fg) != palette_index(want.attr.fg)) {
+        } else if (got.fg != palette_index(want.attr.fg)) {
           why = "foreground";
         } else if (bg != palette_index(want.attr.bg)) {
           why = "background";
-        } else if ((got.attrs.blink != 0) != want.attr.blink) {
+        } else if (got.blink != want.attr.blink) {
           why = "blink";
         }
       }
@@ -167,6 +161,15 @@ void draw_menu_screen(ScreenModel& m) {
 }
 
 TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
+  // Written out once here, as the expectation; every other test takes the
+  // palette from the product's own table, which this test holds to it.
+  constexpr std::array<int, 16> kAnsiFg = {30, 34, 32, 36, 31, 35, 33, 37,
+                                           90, 94, 92, 96, 91, 95, 93, 97};
+  constexpr std::array<int, 8> kAnsiBg = {40, 44, 42, 46, 41, 45, 43, 47};
+  for (int pc = 0; pc < 16; ++pc) {
+    const int code = kAnsiFg[static_cast<std::size_t>(pc)];
+    EXPECT_EQ(palette_index(pc), code < 90 ? code - 30 : code - 90 + 8) << pc;
+  }
   for (int blink = 0; blink < 2; ++blink) {
     for (int fg = 0; fg < 16; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
@@ -207,7 +210,7 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
 TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   m.clear();
   vt.feed(r.present(kHidden, kFull));
   print(m, "a", CellAttr{14, 1, true});   // blinking yellow on blue
@@ -223,7 +226,7 @@ TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
 TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   m.clear();
   for (int fg = 0; fg < 16; ++fg) {
     print(m, "Ab",
@@ -239,7 +242,7 @@ TEST(RendererColours, TerminalShowsTheColoursAndBlinking) {
 TEST(RendererUpdates, OnlyChangedCellsAreSent) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   draw_menu_screen(m);
   vt.feed(r.present(kHidden, kFull));
   ASSERT_TRUE(shows_model(vt, m));
@@ -325,7 +328,7 @@ TEST(RendererUpdates, FullRepaintCostsLittleMoreThanItsCharactersAndColours) {
   const std::size_t clear_cost = std::string_view("\x1b[0;37;40m\x1b[H\x1b[2J").size();
   EXPECT_LE(static_cast<double>(out.size() - clear_cost), 1.2 * static_cast<double>(essential))
       << "repaint " << out.size() << " bytes for " << essential << " essential";
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   vt.feed(out);
   EXPECT_TRUE(shows_model(vt, m));
 }
@@ -334,7 +337,7 @@ TEST(RendererGlyphs, EveryCodeShowsAsItsGlyphAndNoControlByteIsSent) {
   for (const bool clear_first : {true, false}) {
     ScreenModel m;
     Renderer r(m);
-    VtermScreen vt(25, 80);
+    TerminalScreen vt(25, 80);
     if (clear_first) m.clear();
     for (int code = 0; code < 256; ++code) m.put_char(static_cast<std::uint8_t>(code));
     const std::string out = r.present(kHidden, kFull);
@@ -353,7 +356,7 @@ TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
     SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
     ScreenModel m;
     Renderer r(m);
-    VtermScreen vt(size.rows, size.cols);
+    TerminalScreen vt(size.rows, size.cols);
     m.clear();
     // Every cell of rows 1-24 holds a character, the last column included.
     for (int row = 1; row <= kTextRows; ++row) {
@@ -366,9 +369,8 @@ TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
     std::string out = r.present(CursorMark{true, false, 24, 81}, size);
     vt.feed(out);
     EXPECT_TRUE(shows_model(vt, m));
-    const VTermPos cursor = vt.cursor();
-    EXPECT_EQ(cursor.row, std::min(24, size.rows));
-    EXPECT_EQ(cursor.col, std::min(80, size.cols));
+    EXPECT_EQ(vt.cursor_row(), std::min(24, size.rows));
+    EXPECT_EQ(vt.cursor_col(), std::min(80, size.cols));
 
     // Changes at the right edge of the window and in its last row.
     for (int row = 1; row <= kTextRows; ++row) {
@@ -387,7 +389,7 @@ TEST(RendererClipping, AWindowOfAnySizeShowsItsPartOfTheScreen) {
 TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   m.clear();
   for (int row = 1; row <= kTextRows; ++row) {
     print(m, "Line " + std::to_string(row) + " of the text area, long enough to cost something",
@@ -412,7 +414,7 @@ TEST(RendererScrolling, ScrolledTextMovesWithTheTerminalsOwnScrolling) {
   }
 
   // In a window of 20 rows the region is the window.
-  VtermScreen small(20, 80);
+  TerminalScreen small(20, 80);
   Renderer r2(m);
   small.feed(r2.present(kHidden, WindowSize{20, 80}));
   m.line_end();
@@ -452,7 +454,7 @@ TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
 TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   vt.feed("$ shell prompt\r\n");
   print(m, "Hello", kGrey);
   m.line_end();
@@ -464,9 +466,9 @@ TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
   EXPECT_EQ(vt.row_text(1).substr(0, 14), "$ shell prompt");
   EXPECT_EQ(vt.row_text(2).substr(0, 6), "Hello ");
   EXPECT_EQ(vt.row_text(3).substr(0, 12), "World typed ");
-  EXPECT_EQ(VtermScreen::colour_index(vt.cell(3, 1).fg), 11);
-  EXPECT_EQ(vt.cursor().row, 4);
-  EXPECT_EQ(vt.cursor().col, 1);
+  EXPECT_EQ(vt.cell(3, 1).fg, 11);
+  EXPECT_EQ(vt.cursor_row(), 4);
+  EXPECT_EQ(vt.cursor_col(), 1);
   // No position, no erase, no query: only colours and the cursor's visibility.
   const std::set<char> finals = csi_finals(out);
   EXPECT_TRUE(std::all_of(finals.begin(), finals.end(), [](char f) {
@@ -487,7 +489,7 @@ TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
 TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   m.clear();
   print_line(m, "Number? ", kGrey);
   const struct Step {
@@ -519,10 +521,10 @@ TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
     }
     EXPECT_EQ(vt.cursor_visible(), step.mark.visible) << "step " << i;
     if (step.mark.visible) {
-      EXPECT_EQ(vt.cursor().row, step.mark.row);
-      EXPECT_EQ(vt.cursor().col, std::min(step.mark.col, 80));
-      EXPECT_EQ(vt.cursor_shape(), step.mark.insert_shape ? VTERM_PROP_CURSORSHAPE_BLOCK
-                                                          : VTERM_PROP_CURSORSHAPE_UNDERLINE);
+      EXPECT_EQ(vt.cursor_row(), step.mark.row);
+      EXPECT_EQ(vt.cursor_col(), std::min(step.mark.col, 80));
+      EXPECT_EQ(vt.cursor_shape(),
+                step.mark.insert_shape ? CursorShape::kBlock : CursorShape::kUnderline);
     }
   }
   EXPECT_TRUE(shows_model(vt, m));
@@ -531,7 +533,7 @@ TEST(RendererCursorMark, ShapeAndVisibilityAreSentOnlyWhenTheyChange) {
 TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
   ScreenModel m;
   Renderer r(m);
-  VtermScreen vt(25, 80);
+  TerminalScreen vt(25, 80);
   draw_menu_screen(m);
   vt.feed(r.present(CursorMark{true, false, 20, 5}, kFull));
   // The terminal lost its content (a stop, another program's output).
@@ -542,10 +544,10 @@ TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
   EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);
   EXPECT_NE(out.find("\x1b[4 q"), std::string::npos) << "shape sent again";
   EXPECT_TRUE(shows_model(vt, m));
-  EXPECT_EQ(vt.cursor().row, 20);
+  EXPECT_EQ(vt.cursor_row(), 20);
 
   // A window that changed size is painted whole even without being told.
-  VtermScreen wide(30, 100);
+  TerminalScreen wide(30, 100);
   const std::string resized = r.present(kHidden, WindowSize{30, 100});
   EXPECT_NE(resized.find("\x1b[H\x1b[2J"), std::string::npos);
   wide.feed(resized);
@@ -579,7 +581,7 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     ScreenModel m;
     Renderer r(m);
-    VtermScreen vt(size.rows, size.cols);
+    TerminalScreen vt(size.rows, size.cols);
     bool known = false;
     for (int step = 0; step < 3000; ++step) {
       const int op = pick(100);
@@ -615,8 +617,8 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
         if (known) {
           ASSERT_TRUE(shows_model(vt, m)) << "step " << step;
           if (mark.visible) {
-            ASSERT_EQ(vt.cursor().row, std::min(mark.row, size.rows));
-            ASSERT_EQ(vt.cursor().col, std::min({mark.col, 80, size.cols}));
+            ASSERT_EQ(vt.cursor_row(), std::min(mark.row, size.rows));
+            ASSERT_EQ(vt.cursor_col(), std::min({mark.col, 80, size.cols}));
           }
         }
         ASSERT_EQ(vt.cursor_visible(), mark.visible);
