@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "console/console_session.h"
 #include "console/window_notice.h"
@@ -70,6 +71,11 @@ void Console::pump_input() {
     pump_terminal_input(drop);
   } else {
     pump_redirected_input(drop);
+  }
+  if (input_terminal_) {
+    std::vector<Key> whole;
+    port_.read_keys(whole);
+    if (!drop) keys_.insert(keys_.end(), whole.begin(), whole.end());
   }
   if (drop) {
     clear_keys();

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "keys/key.h"
 
 namespace addon {
 
@@ -31,6 +34,11 @@ class TerminalPort {
   // read, 0 when nothing is waiting, -1 when input has ended (end of a
   // redirected file, or the terminal has gone away).
   virtual long read_input(char* buffer, std::size_t size) = 0;
+  // Key presses that the system reports whole, as PC keys, instead of as
+  // bytes (a console that gives key records): appended to keys without
+  // blocking; the number taken. A port whose keyboard is a byte stream
+  // takes none.
+  virtual std::size_t read_keys(std::vector<Key>& /*keys*/) { return 0; }
   // Blocks without using the processor until input is readable, a repaint
   // is requested, or timeout_ms passes (-1: no limit). True when readable.
   virtual bool wait_input(int timeout_ms) = 0;

@@ -1,18 +1,35 @@
 #include "temp_dir.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace addon::testing {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // No mkdtemp: a random name, taken only when the folder is new.
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const auto candidate =
+        std::filesystem::temp_directory_path() / ("addon-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      break;
+    }
+    if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");
+  }
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "addon-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+#endif
   previous_ = std::filesystem::current_path();
   std::filesystem::current_path(path_);
 }

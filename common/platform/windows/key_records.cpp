@@ -1,0 +1,127 @@
+#include "platform/windows/key_records.h"
+
+#include <array>
+
+#include "keys/key_sequences.h"
+#include "keys/scan_codes.h"
+
+namespace addon {
+namespace {
+
+struct Mods {
+  bool shift, ctrl, alt;
+};
+
+Mods mods_of(std::uint32_t state) {
+  using namespace control_state;
+  return Mods{(state & kShift) != 0, (state & (kLeftCtrl | kRightCtrl)) != 0,
+              (state & (kLeftAlt | kRightAlt)) != 0};
+}
+
+// The PC codes of a key plain, with Shift, with Ctrl and with Alt; Alt is
+// looked at first, then Ctrl, then Shift, as the PC keyboard does.
+struct Forms {
+  std::uint16_t virtual_key;
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+std::uint8_t pick(const Forms& f, Mods m) {
+  if (m.alt) return f.alt;
+  if (m.ctrl) return f.ctrl;
+  if (m.shift) return f.shift;
+  return f.plain;
+}
+
+constexpr std::array<Forms, 10> kCursorForms = {{
+    {vk::kUp, scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {vk::kDown, scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {vk::kLeft, scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {vk::kRight, scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {vk::kHome, scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {vk::kEnd, scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {vk::kPrior, scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
+    {vk::kNext, scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
+    {vk::kInsert, scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
+    {vk::kDelete, scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
+}};
+
+Forms function_forms(int n) {  // n 1-12
+  if (n <= 10) {
+    const auto i = static_cast<std::uint8_t>(n - 1);
+    return Forms{
+        0, static_cast<std::uint8_t>(scan::kF1 + i), static_cast<std::uint8_t>(scan::kShiftF1 + i),
+        static_cast<std::uint8_t>(scan::kCtrlF1 + i), static_cast<std::uint8_t>(scan::kAltF1 + i)};
+  }
+  return n == 11 ? Forms{0, scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11}
+                 : Forms{0, scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
+}
+
+bool is_letter_key(std::uint16_t virtual_key) { return virtual_key >= 'A' && virtual_key <= 'Z'; }
+
+// Keys that only modify others or switch a lock: no key press of their own.
+bool is_modifier_key(std::uint16_t v) {
+  return v == vk::kShift || v == vk::kControl || v == vk::kMenu || v == vk::kCapital ||
+         v == vk::kNumLock || v == vk::kScroll || v == vk::kLeftWin || v == vk::kRightWin ||
+         v == vk::kApps || v == vk::kPause || (v >= 0xA0 && v <= 0xA5);
+}
+
+// A key that gives a character code.
+std::optional<Key> character_key(const KeyRecord& r, Mods m) {
+  const char16_t ch = r.character;
+  // AltGr is Ctrl with the right Alt: what it types is a character.
+  const bool alt_gr = m.ctrl && (r.control_state & control_state::kRightAlt) != 0;
+  if (m.alt && !alt_gr) {
+    if (is_letter_key(r.virtual_key))
+      return Key::extended(scan::alt_letter_scan(static_cast<char>(r.virtual_key)));
+    return std::nullopt;
+  }
+  if (ch == 9 && m.shift) return Key::extended(scan::kShiftTab);
+  if (m.ctrl && !alt_gr && r.virtual_key == vk::kSpace) return Key::extended(scan::kCtrl2);
+  if (ch < 128) return Key::character(static_cast<std::uint8_t>(ch));
+  if (ch >= 0xD800 && ch <= 0xDFFF) return std::nullopt;  // half of a pair: no CP437 code
+  return keyseq::unicode_key(static_cast<char32_t>(ch));
+}
+
+// A key that gives no character code.
+std::optional<Key> extended_key(const KeyRecord& r, Mods m) {
+  const std::uint16_t v = r.virtual_key;
+  for (const Forms& f : kCursorForms) {
+    if (f.virtual_key == v) return Key::extended(pick(f, m));
+  }
+  if (v >= vk::kF1 && v <= vk::kF12) return Key::extended(pick(function_forms(v - vk::kF1 + 1), m));
+  // Keys that have a code on the PC but whose record may come without it
+  // (Esc under some consoles, Ctrl with a digit).
+  switch (v) {
+    case vk::kEscape: return Key::character(27);
+    case vk::kReturn: return Key::character(m.ctrl ? 10 : 13);
+    case vk::kBack: return Key::character(8);
+    case vk::kTab: return m.shift ? Key::extended(scan::kShiftTab) : Key::character(9);
+    case vk::kCancel: return Key::break_key();
+    default: break;
+  }
+  if (m.ctrl && !m.alt) {
+    if (v == '2' || v == vk::kSpace) return Key::extended(scan::kCtrl2);
+    if (v == '6') return Key::character(30);
+    if (v == 0xBD) return Key::character(31);  // the minus key
+  }
+  if (m.alt && is_letter_key(v)) return Key::extended(scan::alt_letter_scan(static_cast<char>(v)));
+  if (m.alt || is_modifier_key(v) || r.scan_code == 0 || r.scan_code > 0xFF) return std::nullopt;
+  return Key::extended(static_cast<std::uint8_t>(r.scan_code));
+}
+
+}  // namespace
+
+std::optional<Key> key_from_record(const KeyRecord& record) {
+  const Mods m = mods_of(record.control_state);
+  if (!record.key_down) {
+    // A character typed as Alt with digits on the number pad arrives with
+    // the release of Alt.
+    if (record.virtual_key == vk::kMenu && record.character != 0)
+      return character_key(record, Mods{false, false, false});
+    return std::nullopt;
+  }
+  if (record.character != 0) return character_key(record, m);
+  return extended_key(record, m);
+}
+
+}  // namespace addon

@@ -1,0 +1,29 @@
+// How the GetLastError() code of a failed Windows file call becomes the
+// error number that the program ends with. One table holds every sorting;
+// the error number depends on the operation only where the same code means
+// different things (a full disk is "Disk full" for a write, but no room
+// for a new entry for a create).
+#pragma once
+
+#include <span>
+
+#include "platform/system_errors.h"
+
+namespace addon {
+
+// One row of the table: the error number per operation.
+struct Win32Errors {
+  unsigned long code;
+  int open;
+  int create;
+  int read;
+  int write;
+  int close;
+  bool access_refusal;  // an open tried again with less access
+};
+
+// Every code that has a row; any other code gets the fallback row.
+std::span<const Win32Errors> win32_error_table();
+const Win32Errors& win32_fallback_errors();
+
+}  // namespace addon
