@@ -1,0 +1,147 @@
+// The Windows file calls for real, on files in a temporary folder: create,
+// the open modes, positioned reads and writes, the end of a file, what a
+// name turns out to be, the folder listing, sharing with another holder,
+// and the whole file layer on top of them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "failure_capture.h"
+#include "files/file_table.h"
+#include "files/message_table.h"
+#include "platform/file_calls.h"
+#include "platform/system_errors.h"
+#include "temp_dir.h"
+
+namespace addon {
+namespace {
+
+using testing::TempDir;
+
+const FileSystemCalls& calls() { return system_file_calls(); }
+
+TEST(WindowsFileCalls, CreateMakesAnEmptyFileAndRefusesAnExistingName) {
+  TempDir dir;
+  EXPECT_EQ(calls().create("NEW.fil"), 0);
+  EXPECT_TRUE(dir.read_file("NEW.fil").empty());
+  const SystemError again = calls().create("NEW.fil");
+  EXPECT_TRUE(is_existing_file(again)) << again;
+}
+
+TEST(WindowsFileCalls, PositionedTransfersAreByteExactAndStopAtTheEnd) {
+  TempDir dir;
+  dir.write_file("DATA.fil", {1, 2, 3, 4, 5, 6});
+  SystemError error = 0;
+  const FileHandle h = calls().open("DATA.fil", Access::kReadWrite, error);
+  ASSERT_NE(h, kNoFile) << error;
+
+  unsigned char got[4] = {9, 9, 9, 9};
+  EXPECT_EQ(calls().read_at(h, got, 4, 4, error), 2) << "two bytes before the end";
+  EXPECT_EQ(got[0], 5);
+  EXPECT_EQ(got[1], 6);
+  EXPECT_EQ(calls().read_at(h, got, 4, 6, error), 0) << "at the end";
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(calls().read_at(h, got, 4, 100, error), 0) << "past the end";
+  EXPECT_EQ(error, 0);
+
+  const unsigned char put[4] = {0xA0, 0xA1, 0xA2, 0xA3};
+  EXPECT_EQ(calls().write_at(h, put, 4, 1, error), 4);
+  EXPECT_EQ(calls().write_at(h, put, 2, 9, error), 2) << "past the end: the gap reads as zeros";
+  EXPECT_EQ(calls().close(h), 0);
+  EXPECT_EQ(dir.read_file("DATA.fil"),
+            (std::vector<std::uint8_t>{1, 0xA0, 0xA1, 0xA2, 0xA3, 6, 0, 0, 0, 0xA0, 0xA1}));
+}
+
+TEST(WindowsFileCalls, AReadOnlyHandleRefusesWritesAsTheLayerExpects) {
+  TempDir dir;
+  dir.write_file("DATA.fil", {1, 2, 3, 4});
+  SystemError error = 0;
+  const FileHandle h = calls().open("DATA.fil", Access::kReadOnly, error);
+  ASSERT_NE(h, kNoFile) << error;
+  const unsigned char put[1] = {7};
+  EXPECT_EQ(calls().write_at(h, put, 1, 0, error), -1);
+  EXPECT_TRUE(is_handle_refusal(error)) << error;
+  EXPECT_EQ(calls().close(h), 0);
+  EXPECT_EQ(dir.read_file("DATA.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(WindowsFileCalls, MissingNamesAndFoldersGiveTheirCodes) {
+  TempDir dir;
+  SystemError error = 0;
+  EXPECT_EQ(calls().open("NONE.fil", Access::kReadWrite, error), kNoFile);
+  EXPECT_TRUE(is_missing_file(error)) << error;
+  EXPECT_EQ(calls().open("nofolder/NONE.fil", Access::kReadWrite, error), kNoFile);
+  EXPECT_EQ(error_number_for(FileOperation::kOpen, error), error::kPathNotFound) << error;
+  EXPECT_EQ(error_number_for(FileOperation::kCreate, calls().create("nofolder/NONE.fil")),
+            error::kPathNotFound);
+}
+
+TEST(WindowsFileCalls, KindTellsFilesFromDevices) {
+  TempDir dir;
+  dir.write_file("DATA.fil", {1});
+  SystemError error = 0;
+  const FileHandle file = calls().open("DATA.fil", Access::kReadOnly, error);
+  ASSERT_NE(file, kNoFile);
+  FileKind kind = FileKind::kOther;
+  EXPECT_EQ(calls().kind(file, kind), 0);
+  EXPECT_EQ(kind, FileKind::kRegular);
+  calls().close(file);
+
+  const FileHandle device = calls().open("NUL", Access::kReadWrite, error);
+  ASSERT_NE(device, kNoFile) << error;
+  EXPECT_EQ(calls().kind(device, kind), 0);
+  EXPECT_EQ(kind, FileKind::kOther);
+  calls().close(device);
+
+  // A folder does not open as a file at all.
+  std::filesystem::create_directory(dir.path() / "SUB");
+  EXPECT_EQ(calls().open("SUB", Access::kReadOnly, error), kNoFile);
+  EXPECT_NE(error, 0);
+}
+
+TEST(WindowsFileCalls, TheListingGivesEveryNameAsStored) {
+  TempDir dir;
+  dir.write_file("TPN.FIL", {});
+  dir.write_file("randplan.fil", {});
+  std::vector<std::string> names;
+  EXPECT_EQ(calls().scan_directory(".", [&](std::string_view n) { names.emplace_back(n); }), 0);
+  EXPECT_NE(std::find(names.begin(), names.end(), "TPN.FIL"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "randplan.fil"), names.end());
+  EXPECT_NE(calls().scan_directory("nofolder", [](std::string_view) {}), 0);
+}
+
+TEST(WindowsFileCalls, AFileHeldWithoutSharingGivesPermissionDenied) {
+  TempDir dir;
+  dir.write_file("TPN.fil", {1, 2, 3, 4});
+  const std::wstring path = (dir.path() / "TPN.fil").wstring();
+  // Another holder that shares nothing, as the game may.
+  const HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  SystemError error = 0;
+  EXPECT_EQ(calls().open("TPN.fil", Access::kReadWrite, error), kNoFile);
+  EXPECT_EQ(error_number_for(FileOperation::kOpen, error), error::kPermissionDenied) << error;
+  EXPECT_FALSE(is_access_refusal(error)) << "no fall-back to less access";
+
+  EXPECT_EQ(testing::raised_error([] { open_binary("TPN.fil", 1); }), error::kPermissionDenied);
+  ::CloseHandle(held);
+}
+
+TEST(WindowsFileLayer, NamesMatchWithoutRegardToCaseAndMissingFilesAreCreated) {
+  TempDir dir;
+  dir.write_file("TPN.FIL", {10, 11, 12, 13});
+  open_binary("TPN.fil", 1);
+  EXPECT_EQ(read_at(1, 2, 4), (Bytes{11, 12, 13, 0}));
+  open_binary("Randplan.fil", 2);
+  write_at(2, 3, Bytes{7, 8});
+  close_all();
+  EXPECT_EQ(dir.read_file("Randplan.fil"), (std::vector<std::uint8_t>{0, 0, 7, 8}));
+}
+
+}  // namespace
+}  // namespace addon
