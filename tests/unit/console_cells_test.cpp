@@ -61,7 +61,7 @@ std::size_t cells_in(const std::vector<CellRun>& runs) {
 
 struct Rig {
   ScreenModel model;
-  Renderer renderer{model, true};
+  Renderer renderer{model};
   ConsoleCells cells{25, 80, 3, 0};
   std::vector<CellRun> present(const CursorMark& mark = CursorMark{}) {
     cells.apply(renderer.present(mark, kWindow));

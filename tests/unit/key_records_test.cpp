@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "keys/scan_codes.h"
+
 namespace addon {
 namespace {
 
