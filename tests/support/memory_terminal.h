@@ -39,7 +39,7 @@ class MemoryTerminal final : public TerminalPort {
   // Bytes typed that no read has taken yet.
   std::size_t bytes_left() const {
     std::size_t n = 0;
-    for (const std::string& chunk : chunks_) n += chunk.size();
+    for (const Chunk& chunk : chunks_) n += chunk.bytes.size();
     return n;
   }
 
