@@ -12,19 +12,20 @@ namespace {
 
 constexpr int kDownArrow = 25;
 
-void color(int foreground) { addon::set_color(foreground, 0, 0); }
+using addon::color;
+using enum addon::PcColor;
 
 void draw_column_titles() {
-  color(15);
+  color(kWhite);
   addon::print_line("                        Number of                                Number of");
-  color(15);
+  color(kWhite);
   addon::print_text("                       Sub-f. used  ");
-  color(14);
+  color(kYellow);
   addon::print_text(addon::char_text(kDownArrow));
   addon::print_text("                        ");
-  color(15);
+  color(kWhite);
   addon::print_text("   Sub-f. used  ");
-  color(14);
+  color(kYellow);
   addon::print_line(addon::char_text(kDownArrow));
 }
 
@@ -32,12 +33,12 @@ void draw_column_titles() {
 // room before the right-hand one; a right-hand entry ends the row. The
 // entry X keeps one blank after its letter.
 void draw_entry(const FolderEntry& entry, int count, bool left_hand) {
-  color(7);
+  color(kGrey);
   addon::print_text(entry.menu_label);
   addon::print_text("     ");
-  color(15);
+  color(kWhite);
   addon::print_number_field(static_cast<float>(count));
-  color(14);
+  color(kYellow);
   std::string letter_piece = "      ";
   letter_piece += entry.letter;
   if (left_hand) {
@@ -62,23 +63,23 @@ void draw_folder_rows(const SubfolderCounts& counts) {
 
 void draw_instructions() {
   addon::print_line("");  // still in the letters' colour
-  color(7);
+  color(kGrey);
   addon::print_text(" Type the ");
-  color(14);
+  color(kYellow);
   addon::print_text("letter");
-  color(7);
+  color(kGrey);
   addon::print_text(" of the aircraft folder you want to modify and press ");
-  color(2);
+  color(kGreen);
   addon::print_line("'ENTER'");
-  color(7);
+  color(kGrey);
   addon::print_text(" Type '");
-  color(14);
+  color(kYellow);
   addon::print_text("Z");
-  color(7);
+  color(kGrey);
   addon::print_text("' and press ");
-  color(2);
+  color(kGreen);
   addon::print_text("'ENTER' ");
-  color(7);
+  color(kGrey);
   addon::print_text("to quit the programme and to save the setting   ");
 }
 
@@ -87,7 +88,7 @@ void draw_instructions() {
 void draw_main_menu(const SubfolderCounts& counts) {
   addon::draw_heading(kEditorSubtitle, false);
   draw_column_titles();
-  color(7);
+  color(kGrey);
   addon::print_line("");
   draw_folder_rows(counts);
   draw_instructions();

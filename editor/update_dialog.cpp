@@ -14,23 +14,24 @@ namespace subedit {
 
 namespace {
 
-void color(int foreground) { addon::set_color(foreground, 0, 0); }
+using addon::color;
+using enum addon::PcColor;
 
 void draw_dialog(const FolderEntry& folder, int current_count) {
   addon::print_line("");
   addon::print_line("");
-  color(30);
+  color(blinking(kYellow));
   addon::print_line(folder.dialog_heading.text());
-  color(7);
+  color(kGrey);
   addon::print_line("");
   addon::print_line("");
   addon::print_text("  At the moment, subfolder(s) ");
-  color(15);
+  color(kWhite);
   // Each number is one item, so a number that does not fit into the rest
   // of the row starts the next one.
   for (int n = 1; n <= current_count; ++n) addon::print_number(static_cast<float>(n));
   addon::print_line("");
-  color(7);
+  color(kGrey);
   addon::print_line("");
   addon::print_line("  are taken into account in the STMVAL random skin selection process");
   addon::print_line("");

@@ -15,16 +15,17 @@ namespace freqgen {
 
 namespace {
 
-void color(int foreground) { addon::set_color(foreground, 0, 0); }
+using addon::color;
+using enum addon::PcColor;
 
 void draw_heading() { addon::draw_heading(kUtilitySubtitle, true); }
 
 void draw_notice() {
   addon::print_line("");
-  color(4);
+  color(kRed);
   addon::print_line("   This programme will only work with the accompanying KRV.exe");
   addon::print_line("   (see the read-me)");
-  color(7);
+  color(kGrey);
   addon::print_line("");
   addon::print_line(" You can choose/change the frequency of missions without enemy aircraft");
   addon::print_line(" during STMVAL campaigns");
@@ -47,12 +48,12 @@ int read_current_code() {
 
 // Names the setting found in the file; a code of no level shows nothing.
 void draw_status(int code) {
-  color(30);
+  color(blinking(kYellow));
   if (const FrequencyLevel* level = level_by_code(code)) addon::print_line(level->status_text);
 }
 
 void draw_question() {
-  color(7);
+  color(kGrey);
   addon::print_line("");
   addon::print_text(" Change the frequency of 'no-enemy-aircraft' missions ? <");
   addon::print_yes_no_keys();
@@ -64,21 +65,21 @@ void draw_menu() {
   addon::print_line("");
   for (const FrequencyLevel& level : frequency_levels()) {
     addon::print_text("      <");
-    color(14);
+    color(kYellow);
     addon::print_text(std::string(1, level.key));
-    color(7);
+    color(kGrey);
     addon::print_line(level.menu_text);
   }
   addon::print_line("");
   addon::print_line("");
   addon::print_text(" Type ");
-  color(14);
+  color(kYellow);
   addon::print_text("0-9");
-  color(7);
+  color(kGrey);
   addon::print_text(" or type <");
-  color(14);
+  color(kYellow);
   addon::print_text("A");
-  color(7);
+  color(kGrey);
   addon::print_line("> to abort");
 }
 
@@ -101,15 +102,15 @@ const FrequencyLevel* wait_for_choice() {
   const addon::ByteGroup group = addon::fetch_table_group(kSettingsFileNumber, chosen.code);
   const int new_code = addon::group_value(group);
   // Set before the write, so that a failure report shows in this colour.
-  color(30);
+  color(blinking(kYellow));
   addon::write_byte_group(kSettingsFileNumber, addon::kFrequencyCodePosition, group);
   addon::close_all();
   addon::print_line("");
   addon::print_line("");
-  color(30);
+  color(blinking(kYellow));
   if (const FrequencyLevel* level = level_by_code(new_code))
     addon::print_line(level->confirmation_text);
-  color(7);
+  color(kGrey);
   addon::end_program();
 }
 

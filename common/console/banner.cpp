@@ -19,18 +19,18 @@ static_assert(kStarRow.size() == 80);
 static_assert(kTitle.size() == 65);
 static_assert(kStarEdgeLeft.size() + kTitle.size() + kStarEdgeRight.size() == 80);
 
-constexpr int kBannerColor = 2;  // green
-constexpr int kTitleColor = 7;   // white
+constexpr PcColor kBannerColor = PcColor::kGreen;
+constexpr PcColor kTitleColor = PcColor::kGrey;
 
 }  // namespace
 
 void draw_banner() {
-  set_color(kBannerColor, 0, 0);
+  color(kBannerColor);
   print_line(kStarRow);
   print_text(kStarEdgeLeft);
-  set_color(kTitleColor, 0, 0);
+  color(kTitleColor);
   print_text(kTitle);
-  set_color(kBannerColor, 0, 0);
+  color(kBannerColor);
   print_line(kStarEdgeRight);
   print_line(kStarRow);
 }
@@ -39,7 +39,7 @@ void draw_heading(std::string_view subtitle, bool empty_row_first) {
   clear_screen();
   if (empty_row_first) print_line("");
   draw_banner();
-  set_color(kTitleColor, 0, 0);
+  color(kTitleColor);
   print_line(subtitle);
   print_line("");
 }

@@ -78,13 +78,13 @@ std::string poll_key() {
 void wait_for_key() { active_console().wait_for_input(); }
 
 void print_yes_no_keys() {
-  set_color(14, 0, 0);
+  color(PcColor::kYellow);
   print_text("Y");
-  set_color(7, 0, 0);
+  color(PcColor::kGrey);
   print_text("/");
-  set_color(14, 0, 0);
+  color(PcColor::kYellow);
   print_text("N");
-  set_color(7, 0, 0);
+  color(PcColor::kGrey);
 }
 
 bool wait_for_yes_or_no() {

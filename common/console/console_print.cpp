@@ -20,6 +20,8 @@ void set_color(int foreground, int background, int border) {
   active_console().set_colors(foreground, background, border);
 }
 
+void color(TextColor foreground) { set_color(foreground.number(), 0, 0); }
+
 void print_text(std::string_view text) { active_console().model().print_item(text); }
 
 void print_line(std::string_view text) {

@@ -7,11 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_color.h"
+
 namespace addon {
 
 // Screen. Texts are code-page-437 bytes, one byte a character.
 void clear_screen();
 void set_color(int foreground, int background, int border);
+// The foreground on black, with a black border: the colours every screen
+// of both programs uses.
+void color(TextColor foreground);
 void print_text(std::string_view text);
 void print_line(std::string_view text);
 std::string char_text(int code);

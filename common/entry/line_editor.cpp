@@ -4,6 +4,7 @@
 // the text area at row 24 exactly as printed text does.
 #include "entry/line_editor.h"
 
+#include "keys/control_keys.h"
 #include "keys/scan_codes.h"
 
 namespace addon {
@@ -19,17 +20,17 @@ bool is_word_char(char c) {
 // The Ctrl keys that are stored as characters: Ctrl+A, D, O, P, Q, S, V-Z.
 bool is_ordinary_control(std::uint8_t code) {
   switch (code) {
-    case 1:
-    case 4:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26: return true;
+    case ctrl::key('A'):
+    case ctrl::key('D'):
+    case ctrl::key('O'):
+    case ctrl::key('P'):
+    case ctrl::key('Q'):
+    case ctrl::key('S'):
+    case ctrl::key('V'):
+    case ctrl::key('W'):
+    case ctrl::key('X'):
+    case ctrl::key('Y'):
+    case ctrl::key('Z'): return true;
     default: return false;
   }
 }
@@ -91,9 +92,9 @@ LineEditor::Result LineEditor::dispatch(const Key& key) {
 // Keys with a character code: the editing Ctrl keys, or a character.
 LineEditor::Result LineEditor::control_key(std::uint8_t code) {
   switch (code) {
-    case 13: insert_ = false; return Result::kEntered;
-    case 3: return Result::kBreak;
-    case 8:  // Backspace: at position 0 it takes the character under the cursor
+    case ctrl::kEnter: insert_ = false; return Result::kEntered;
+    case ctrl::key('C'): return Result::kBreak;
+    case ctrl::kBackspace:  // at position 0 it takes the character under the cursor
       if (pos_ > 0) {
         --pos_;
         erase(pos_, 1);
@@ -101,18 +102,18 @@ LineEditor::Result LineEditor::control_key(std::uint8_t code) {
         erase(0, 1);
       }
       return Result::kEditing;
-    case 9:  // Tab: blanks up to the next multiple of 8, typed one by one
+    case ctrl::kTab:  // blanks up to the next multiple of 8, typed one by one
       for (std::size_t n = 8 - pos_ % 8; n > 0; --n) {
         if (!store(' ')) break;
       }
       return Result::kEditing;
-    case 18: insert_ = !insert_; return Result::kEditing;
-    case 20:  // Ctrl+T: no function-key labels to show
+    case ctrl::key('R'): insert_ = !insert_; return Result::kEditing;
+    case ctrl::key('T'):  // no function-key labels to show
       return Result::kEditing;
-    case 7:
-    case 12:
-    case 30:
-    case 31: ++beeps_; return Result::kEditing;
+    case ctrl::key('G'):
+    case ctrl::key('L'):
+    case ctrl::key('^'):
+    case ctrl::key('_'): ++beeps_; return Result::kEditing;
     default: break;
   }
   if (code >= 32 || is_ordinary_control(code)) {
@@ -122,15 +123,15 @@ LineEditor::Result LineEditor::control_key(std::uint8_t code) {
   // The remaining Ctrl keys edit and leave overwrite mode on.
   insert_ = false;
   switch (code) {
-    case 29: return extended_key(scan::kLeft);      // Ctrl+]
-    case 28: return extended_key(scan::kRight);     // Ctrl+backslash
-    case 11: return extended_key(scan::kHome);      // Ctrl+K
-    case 14: return extended_key(scan::kEnd);       // Ctrl+N
-    case 2: return extended_key(scan::kCtrlLeft);   // Ctrl+B
-    case 6: return extended_key(scan::kCtrlRight);  // Ctrl+F
-    case 5: return extended_key(scan::kCtrlEnd);    // Ctrl+E
-    case 27:
-    case 21:  // Esc, Ctrl+U
+    case ctrl::key(']'): return extended_key(scan::kLeft);
+    case ctrl::key('\\'): return extended_key(scan::kRight);
+    case ctrl::key('K'): return extended_key(scan::kHome);
+    case ctrl::key('N'): return extended_key(scan::kEnd);
+    case ctrl::key('B'): return extended_key(scan::kCtrlLeft);
+    case ctrl::key('F'): return extended_key(scan::kCtrlRight);
+    case ctrl::key('E'): return extended_key(scan::kCtrlEnd);
+    case ctrl::kEsc:
+    case ctrl::key('U'):
       erase(0, text_.size());
       pos_ = 0;
       return Result::kEditing;
