@@ -9,7 +9,7 @@
 #include "entry/line_editor.h"
 #include "entry/number_entry_conversion.h"
 #include "entry/text_entry_conversion.h"
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 

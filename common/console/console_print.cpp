@@ -6,7 +6,7 @@
 #include "console/console_session.h"
 #include "ends/program_end.h"
 #include "entry/number_format.h"
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/console_session.h"
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 

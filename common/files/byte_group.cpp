@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "ends/program_end.h"
+#include "errors/message_table.h"
 #include "files/file_table.h"
-#include "files/message_table.h"
 
 namespace addon {
 namespace {

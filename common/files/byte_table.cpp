@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ends/program_end.h"
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 

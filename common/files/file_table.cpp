@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ends/program_end.h"
+#include "errors/message_table.h"
 #include "files/file_system_calls.h"
-#include "files/message_table.h"
 #include "platform/system_errors.h"
 
 namespace addon {

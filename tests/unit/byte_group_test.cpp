@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/message_table.h"
 #include "failure_capture.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"
 #include "files/file_table.h"
-#include "files/message_table.h"
 #include "temp_dir.h"
 
 namespace addon {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 namespace {

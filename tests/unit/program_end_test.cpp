@@ -15,9 +15,9 @@
 #include "console/console_print.h"
 #include "console_test_run.h"
 #include "ends/call_site.h"
+#include "errors/message_table.h"
 #include "files/file_system_calls.h"
 #include "files/file_table.h"
-#include "files/message_table.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "errors/message_table.h"
 #include "failure_capture.h"
 #include "files/file_table.h"
-#include "files/message_table.h"
 #include "platform/file_calls.h"
 #include "platform/system_errors.h"
 #include "temp_dir.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cerrno>
 
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 namespace {

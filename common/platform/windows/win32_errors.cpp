@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 namespace addon {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/message_table.h"
+#include "errors/message_table.h"
 
 #include <algorithm>
 #include <array>
