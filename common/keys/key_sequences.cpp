@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "keys/scan_codes.h"
-#include "screen/cp437.h"
+#include "text/cp437.h"
 
 namespace addon::keyseq {
 namespace {

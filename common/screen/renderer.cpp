@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "screen/ansi_sequences.h"
-#include "screen/cp437.h"
+#include "text/cp437.h"
 
 namespace addon {
 namespace {

@@ -14,10 +14,10 @@
 #include "ends/program_run.h"
 #include "freqgen.h"
 #include "platform/terminal_port.h"
-#include "screen/cp437.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
 #include "subedit.h"
+#include "text/cp437.h"
 
 namespace bench {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "screen/cp437.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
+#include "text/cp437.h"
 
 namespace addon {
 namespace {

@@ -1,5 +1,5 @@
 // The glyph table of code page 437 and its reverse for typed characters.
-#include "screen/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 

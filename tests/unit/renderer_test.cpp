@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "screen/ansi_sequences.h"
-#include "screen/cp437.h"
 #include "screen/screen_model.h"
 #include "terminal_screen.h"
+#include "text/cp437.h"
 
 namespace addon {
 namespace {
