@@ -4,6 +4,7 @@
 #include "files/file_table.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -75,27 +76,74 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The path of a directory entry that matches the last part of path without
-// regard to ASCII letter case. Only the last part is matched this way; a
-// directory part is taken as it is written. Of several matching entries the
-// one whose name sorts first byte by byte is taken, so that the choice does
-// not depend on the order in which the directory lists its entries.
-std::optional<std::string> find_ignoring_case(const std::string& path) {
+// What a name lookup found: the entry to open, none (the file is missing),
+// or the failure that kept the directory from being listed.
+struct Lookup {
+  std::optional<std::string> match;
+  SystemError error = 0;
+};
+
+// The last listing's answers for one directory, kept while the directory's
+// stamp stays the same: a pass of the editor opens its file 30 times, and
+// a folder may hold many thousands of entries.
+struct ListingAnswers {
+  std::string directory;
+  DirectoryStamp stamp;
+  std::map<std::string, std::optional<std::string>> by_folded_name;
+};
+ListingAnswers listing_answers;
+
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+// Every entry of the directory whose name matches wanted without regard to
+// ASCII letter case; of several, the one whose name sorts first byte by
+// byte, so that every spelling of a name, in every program, reaches the
+// same file whatever order the directory lists its entries in.
+Lookup list_for(const std::string& directory, const std::string& wanted) {
+  Lookup found;
+  found.error = file_system_calls().scan_directory(directory, [&](std::string_view name) {
+    if (equal_ignoring_ascii_case(name, wanted) && (!found.match || name < *found.match))
+      found.match = std::string(name);
+  });
+  if (found.error != 0) found.match.reset();
+  return found;
+}
+
+// The entry that the last part of path names without regard to ASCII
+// letter case. Only the last part is matched this way; a directory part is
+// taken as it is written.
+Lookup find_ignoring_case(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string wanted = path.substr(prefix.size());
-  if (wanted.empty()) return std::nullopt;
+  if (wanted.empty()) return {};
   const std::string directory = prefix.empty() ? std::string(".") : prefix;
+  const std::string key = folded(wanted);
 
-  std::optional<std::string> best;
-  // A directory that cannot be listed has no match; what is wrong with it
-  // shows when the file is created there.
-  file_system_calls().scan_directory(directory, [&](std::string_view name) {
-    if (equal_ignoring_ascii_case(name, wanted) && (!best || name < *best))
-      best = std::string(name);
-  });
-  if (!best) return std::nullopt;
-  return prefix + *best;
+  DirectoryStamp stamp;
+  const auto& stamp_of = file_system_calls().directory_stamp;
+  const bool stamped = stamp_of && stamp_of(directory, stamp) == 0;
+  ListingAnswers& kept = listing_answers;
+  const bool same = stamped && kept.directory == directory && kept.stamp == stamp;
+  if (same) {
+    if (auto it = kept.by_folded_name.find(key); it != kept.by_folded_name.end()) {
+      Lookup cached;
+      if (it->second) cached.match = prefix + *it->second;
+      return cached;
+    }
+  }
+  Lookup found = list_for(directory, wanted);
+  if (found.error != 0) return found;
+  if (stamped && stamp.settled) {
+    if (!same) kept = ListingAnswers{directory, stamp, {}};
+    kept.by_folded_name[key] = found.match;
+  }
+  if (found.match) found.match = prefix + *found.match;
+  return found;
 }
 
 // Creates a missing file empty, under the name asked for.
@@ -128,13 +176,22 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
   }
   if (find_open(file_number) != nullptr) raise_error(error::kFileAlreadyOpen, where);
 
-  // The exact name first: an existing file so named costs one call and no
-  // directory scan.
+  // The name is looked up in the directory first, also when it is spelled
+  // as on disk: another entry differing only in case may be the one that
+  // every spelling reaches.
   std::string path(name);
-  OpenResult opened = open_with_fallback(path);
-  if (opened.handle == kNoFile && is_missing_file(opened.error)) {
-    if (std::optional<std::string> match = find_ignoring_case(path)) {
-      path = *match;
+  OpenResult opened;
+  const Lookup found = find_ignoring_case(path);
+  if (found.error != 0) {
+    // A directory that cannot be listed still opens a name spelled as on
+    // disk. A name missing there may well exist in another case, so
+    // nothing is created: the listing's failure is the open's.
+    opened = open_with_fallback(path);
+    if (opened.handle == kNoFile && is_missing_file(opened.error))
+      raise_error(error_number_for(FileOperation::kOpen, found.error), where);
+  } else {
+    if (found.match) {
+      path = *found.match;
     } else {
       create_empty(path, where);
     }
@@ -152,6 +209,12 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
   if (kind == FileKind::kDirectory) {
     close_quietly(opened.handle);
     raise_error(error::kPathFileAccessError, where);
+  }
+  // Nor is a device, a FIFO or a socket: reading one may never end, and
+  // writing one is no change to a data file.
+  if (kind == FileKind::kOther) {
+    close_quietly(opened.handle);
+    raise_error(error::kDeviceUnavailable, where);
   }
 
   file_table[static_cast<std::size_t>(file_number - 1)] =

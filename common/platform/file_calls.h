@@ -23,11 +23,29 @@ using SystemError = int;
 // The access a file is opened with.
 enum class Access { kReadWrite, kWriteOnly, kReadOnly };
 
-// What an opened name turned out to be.
+// What an opened name turned out to be: kOther is a device, a FIFO or a
+// socket.
 enum class FileKind { kRegular, kDirectory, kOther };
 
+// What a directory looks like from outside: while its stamp stays the
+// same, so does the list of its entries. `settled`: its last change lies
+// far enough back that any further change gives another stamp (file times
+// have a coarse clock), so a listing may be kept for as long as the stamp
+// stays.
+struct DirectoryStamp {
+  std::int64_t parts[4] = {0, 0, 0, 0};
+  bool settled = false;
+  friend bool operator==(const DirectoryStamp& a, const DirectoryStamp& b) {
+    for (int i = 0; i < 4; ++i) {
+      if (a.parts[i] != b.parts[i]) return false;
+    }
+    return true;
+  }
+};
+
 struct FileSystemCalls {
-  // Opens an existing file; kNoFile, with error set, on failure.
+  // Opens an existing file without waiting (a FIFO with no writer, a
+  // device that is slow to answer); kNoFile, with error set, on failure.
   std::function<FileHandle(const std::string& path, Access access, SystemError& error)> open;
   // Creates a missing file empty and closes it again; fails when the name
   // exists. Returns 0 or the failure's code.
@@ -45,6 +63,9 @@ struct FileSystemCalls {
   std::function<SystemError(FileHandle file)> close;
   // What kind of file an open handle is; returns 0 or the failure's code.
   std::function<SystemError(FileHandle file, FileKind& kind)> kind;
+  // The stamp of a directory; returns 0 or the failure's code. A set
+  // without it lists the directory at every lookup.
+  std::function<SystemError(const std::string& directory, DirectoryStamp& stamp)> directory_stamp;
   // Calls visit with the name of every entry of a directory. Returns 0, or
   // the code of a directory that could not be listed.
   std::function<SystemError(const std::string& directory,

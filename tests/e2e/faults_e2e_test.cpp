@@ -274,65 +274,55 @@ TEST(DataFileIsADirectory, UtilityWithTpnAsADirectory) {
   EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"TPN.fil"});
 }
 
-// --- A data file that is a link to a full device --------------------------
+// --- A data file that is a device or a FIFO ---------------------------------
 
-class LinkToAFullDevice : public ::testing::Test {
+// Only a regular file is a data file. A link to a device, or a FIFO, in
+// its place is refused at the open with "Device unavailable": nothing is
+// read from it, nothing written, and the link stays.
+class DataFileNoRegularFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  void link(const char* name, const char* device) {
+    std::filesystem::create_symlink(device, dir_.path() / name);
   }
-  void link(const char* name) { std::filesystem::create_symlink("/dev/full", dir_.path() / name); }
-  bool still_linked(const char* name) const {
+  bool still_linked(const char* name, const char* device) const {
     return std::filesystem::is_symlink(dir_.path() / name) &&
-           std::filesystem::read_symlink(dir_.path() / name) == "/dev/full";
+           std::filesystem::read_symlink(dir_.path() / name) == device;
   }
 
   TempDir dir_;
 };
 
-TEST_F(LinkToAFullDevice, EditorReadsZeroesAndItsWriteEndsWithDiskFull) {
+TEST_F(DataFileNoRegularFile, TheEditorRefusesALinkToAFullDeviceAtItsStart) {
   const Bytes table = make_tpn_image();
   dir_.write_file("TPN.fil", table);
-  link("Randplan.fil");
+  link("Randplan.fil", "/dev/full");
   PtySession s(SUBEDIT_PATH, dir_.path());
-  ASSERT_TRUE(s.wait_until([&] { return menu_is_up(s); }, kScreenTimeout)) << s.screen_text();
-  EXPECT_EQ(shown_counts(s), expected_counts({}));
-  change_folder_a_to_7(s);
-  expect_failure_end(s, "Disk full", "SUBEDIT ");
-  EXPECT_TRUE(still_linked("Randplan.fil"));
+  expect_failure_end(s, "Device unavailable", "SUBEDIT ");
+  EXPECT_FALSE(menu_is_up(s));
+  EXPECT_TRUE(still_linked("Randplan.fil", "/dev/full"));
   EXPECT_EQ(dir_.read_file("TPN.fil"), table);
 }
 
-TEST_F(LinkToAFullDevice, UtilityReadsNeverAndItsWriteEndsWithDiskFull) {
-  link("TPN.fil");
+TEST_F(DataFileNoRegularFile, TheUtilityRefusesALinkToTheZeroDevice) {
+  link("TPN.fil", "/dev/zero");
   PtySession s(FREQGEN_PATH, dir_.path());
-  ASSERT_TRUE(s.wait_for_text(20, kStatusNever, kScreenTimeout)) << s.screen_text();
-  choose_level_5(s);
-  expect_failure_end(s, "Disk full", "FREQGEN ");
-  EXPECT_EQ(s.screen_text().find("From now"), std::string::npos);
-  EXPECT_TRUE(still_linked("TPN.fil"));
+  expect_failure_end(s, "Device unavailable", "FREQGEN ");
+  EXPECT_EQ(s.screen_text().find(" Change the frequency"), std::string::npos);
+  EXPECT_TRUE(still_linked("TPN.fil", "/dev/zero"));
   EXPECT_EQ(folder_names(dir_.path()), std::set<std::string>{"TPN.fil"});
 }
 
-// The editor only reads TPN.fil: a table that reads as zeroes gives the
-// group 0, 0, 0, 0, and nothing fails.
-TEST_F(LinkToAFullDevice, EditorOnlyReadsTheTableFromIt) {
+// A FIFO named TPN.fil: the editor meets it only once a count is typed,
+// and stores nothing.
+TEST_F(DataFileNoRegularFile, TheEditorRefusesAFifoAsItsTableAndStoresNothing) {
   const Bytes plan = make_randplan_image(some_counts());
   dir_.write_file("Randplan.fil", plan);
-  link("TPN.fil");
+  ASSERT_EQ(::mkfifo((dir_.path() / "TPN.fil").c_str(), 0666), 0);
   PtySession s(SUBEDIT_PATH, dir_.path());
   ASSERT_TRUE(s.wait_until([&] { return menu_is_up(s); }, kScreenTimeout)) << s.screen_text();
   change_folder_a_to_7(s);
-  auto counts_after = some_counts();
-  counts_after[17] = 0;
-  ASSERT_TRUE(s.wait_until(
-      [&] { return menu_is_up(s) && shown_counts(s) == expected_counts(counts_after); },
-      kScreenTimeout))
-      << s.screen_text();
-  EXPECT_EQ(dir_.read_file("Randplan.fil"), with_folder_a_written(plan, 0, 0, 0, 0));
-  s.send("z\r");
-  expect_normal_end(s);
-  EXPECT_TRUE(still_linked("TPN.fil"));
+  expect_failure_end(s, "Device unavailable", "SUBEDIT ");
+  EXPECT_EQ(dir_.read_file("Randplan.fil"), plan);
 }
 
 // --- No more files allowed open ------------------------------------------

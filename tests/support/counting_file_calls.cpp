@@ -25,6 +25,7 @@ FileSystemCalls counting_file_calls(FileCallCounts& counts) {
   calls.write_at = counted(counts.writes, real.write_at);
   calls.close = counted(counts.closes, real.close);
   calls.kind = counted(counts.kinds, real.kind);
+  calls.directory_stamp = counted(counts.stamps, real.directory_stamp);
   calls.scan_directory = counted(counts.scans, real.scan_directory);
   return calls;
 }

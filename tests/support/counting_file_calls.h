@@ -15,6 +15,7 @@ struct FileCallCounts {
   int closes = 0;
   int kinds = 0;
   int scans = 0;
+  int stamps = 0;
 };
 
 // The real calls, each counted in counts (which must outlive the set).

@@ -100,8 +100,9 @@ TEST_P(ErrnoErrorsTest, OpenRefusedInEveryMode) {
   ScopedFileSystemCalls seam(file_calls_over(calls));
   EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
   EXPECT_FALSE(is_open(1));
-  // Refusals try all three modes; a missing file is looked up and tried once more.
-  EXPECT_EQ(attempts, GetParam().falls_back ? 3 : e == ENOENT ? 2 : 1);
+  // Refusals try all three modes; the name the listing showed is tried
+  // once, also when it has gone missing since.
+  EXPECT_EQ(attempts, GetParam().falls_back ? 3 : 1);
 }
 
 TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {

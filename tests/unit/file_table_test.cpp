@@ -2,12 +2,16 @@
 // writes, the checks of numbers and positions, name matching without
 // regard to case, the access fall-back and the failures of real devices.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -45,6 +49,13 @@ class FileTableTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_.path()))
       names.push_back(entry.path().filename().string());
     return names;
+  }
+
+  // Sets the folder's modification time an hour back, as a folder that
+  // nobody has changed for a while.
+  void settle_folder() const {
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir_.path().c_str(), times, 0), 0);
   }
 
   TempDir dir_;
@@ -286,16 +297,59 @@ INSTANTIATE_TEST_SUITE_P(Names, NameCaseTest,
                                            NameCase{"randplan.fil", "Randplan.fil"},
                                            NameCase{"TPN.fil", "TPN.fil"}));
 
-TEST_F(FileTableTest, AnExactNameOpensWithoutListingTheFolderAndOtherCasesListItOnce) {
-  dir_.write_file("TPN.FIL", testing::make_tpn_image());
+// A folder whose last change lies well back (as a user's data folder
+// does): its listing is kept while it does not change, so that a pass of
+// 30 opens lists it once, in any spelling. A name added, renamed or removed
+// is seen at the very next open.
+TEST_F(FileTableTest, ASettledFolderIsListedOnceUntilItChanges) {
+  dir_.write_file("tpn.fil", {1});
+  settle_folder();
   testing::FileCallCounts counts;
   ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
-  open_binary("TPN.FIL", 1);
-  EXPECT_EQ(counts.scans, 0);
-  EXPECT_EQ(counts.opens, 1);
-  open_binary("TPN.fil", 2);
+  for (int i = 0; i < 30; ++i) {
+    open_binary(i % 2 == 0 ? "TPN.fil" : "tpn.fil", 1);
+    EXPECT_EQ(read_at(1, 1, 1), Bytes{1});
+    close_all();
+  }
   EXPECT_EQ(counts.scans, 1);
-  EXPECT_EQ(counts.opens, 3);  // the exact name, then the entry found
+  EXPECT_EQ(counts.opens, 30);  // one open each, of the entry found
+
+  // A second spelling added that sorts first: the next open takes it.
+  dir_.write_file("TPN.FIL", {2});
+  open_binary("TPN.fil", 1);
+  EXPECT_EQ(read_at(1, 1, 1), Bytes{2});
+  close_all();
+  // Renamed away: the next open finds the one left.
+  fs::rename(dir_.path() / "TPN.FIL", dir_.path() / "other.fil");
+  open_binary("TPN.fil", 1);
+  EXPECT_EQ(read_at(1, 1, 1), Bytes{1});
+  close_all();
+  // Removed: the next open creates the name asked for.
+  fs::remove(dir_.path() / "tpn.fil");
+  open_binary("TPN.fil", 1);
+  close_all();
+  EXPECT_TRUE(dir_.exists("TPN.fil"));
+  EXPECT_EQ(size_of("TPN.fil"), 0u);
+}
+
+// A folder changed a moment ago may change again within the same tick of
+// the file system's clock without its time moving: it is listed afresh at
+// every open.
+TEST_F(FileTableTest, AFolderJustChangedIsListedAtEveryOpen) {
+  dir_.write_file("TPN.FIL", {1});
+  testing::FileCallCounts counts;
+  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  open_binary("TPN.fil", 1);
+  close_all();
+  dir_.write_file("TPN.Fil", {2});  // no time needs to pass for it to be seen
+  open_binary("TPN.fil", 1);
+  EXPECT_EQ(read_at(1, 1, 1), Bytes{1});
+  close_all();
+  ::unlink("TPN.FIL");
+  open_binary("TPN.fil", 1);
+  EXPECT_EQ(read_at(1, 1, 1), Bytes{2});
+  close_all();
+  EXPECT_EQ(counts.scans, 3);
 }
 
 TEST_F(FileTableTest, OnlyTheNameItselfIsMatchedAndOnlyAsciiLettersFold) {
@@ -315,12 +369,20 @@ TEST_F(FileTableTest, OnlyTheNameItselfIsMatchedAndOnlyAsciiLettersFold) {
   EXPECT_FALSE(dir_.exists("Sub/tpn.fil"));
 }
 
-TEST_F(FileTableTest, OfSeveralEntriesDifferingInCaseTheFirstByByteOrderIsTaken) {
+// Of several entries differing only in case the first by byte order is
+// taken, whatever the spelling asked for, the exact one included: both
+// programs reach one file.
+TEST_F(FileTableTest, OfSeveralEntriesDifferingInCaseEverySpellingTakesTheFirstByByteOrder) {
   dir_.write_file("tpn.fil", {1});
   dir_.write_file("TPN.FIL", {2});
   dir_.write_file("Tpn.fil", {3});
-  open_binary("tPN.fIL", 1);
-  EXPECT_EQ(read_at(1, 1, 1), Bytes{2});
+  dir_.write_file("TPN.fil", {4});
+  for (const char* asked : {"tPN.fIL", "TPN.fil", "tpn.fil", "TPN.FIL", "Tpn.fil"}) {
+    SCOPED_TRACE(asked);
+    open_binary(asked, 1);
+    EXPECT_EQ(read_at(1, 1, 1), Bytes{2});
+    close_all();
+  }
 }
 
 TEST_F(FileTableTest, AMissingFileIsCreatedEmptyAtOnceUnderTheNameAskedFor) {
@@ -397,15 +459,57 @@ TEST_F(FileTableTest, AFileOpenedWriteOnlyFailsAtItsFirstRead) {
 
 // --- Failures of real devices and paths -------------------------------------
 
-TEST_F(FileTableTest, AFullDiskGivesDiskFullAndTheFileLeavesTheTable) {
-  ASSERT_EQ(::symlink("/dev/full", "tpn.fil"), 0);
+// Only a regular file is a data file: a device, a FIFO or a socket in its
+// place (or a link to one) is refused with "Device unavailable" before
+// anything is read or written, and the link is left as it was.
+TEST_F(FileTableTest, ADeviceAFifoOrASocketIsRefusedAsDeviceUnavailable) {
+  ASSERT_EQ(::symlink("/dev/full", "full.fil"), 0);
+  ASSERT_EQ(::symlink("/dev/null", "null.fil"), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "zero.fil"), 0);
+  ASSERT_EQ(::mkfifo("fifo.fil", 0666), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "sock.fil");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   testing::FileCallCounts counts;
   ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
-  open_binary("TPN.FIL", 1);
-  EXPECT_EQ(read_at(1, 2063, 4), (Bytes{0, 0, 0, 0}));
-  EXPECT_EQ(raised_error([] { write_at(1, 2063, {1, 2, 3, 4}); }), error::kDiskFull);
-  EXPECT_FALSE(is_open(1));
-  EXPECT_EQ(counts.closes, 1);  // closed once, not again by the failure end
+  for (const char* name : {"FULL.FIL", "null.fil", "Zero.fil", "fifo.fil", "sock.fil"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(raised_error([name] { open_binary(name, 1); }), error::kDeviceUnavailable);
+    EXPECT_FALSE(is_open(1));
+  }
+  ::close(sock);
+  EXPECT_EQ(counts.reads + counts.writes + counts.creates, 0);
+  EXPECT_EQ(fs::read_symlink("full.fil"), "/dev/full");
+  EXPECT_EQ(entries().size(), 5u);
+}
+
+// A FIFO that the user may only read would block the open until a writer
+// came: the open returns at once and refuses it. Run as an ordinary user.
+TEST_F(FileTableTest, AFifoThatMayOnlyBeReadDoesNotBlockTheOpen) {
+  ASSERT_EQ(::mkfifo("TPN.fil", 0444), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  const testing::ChildReport report = testing::run_unprivileged(
+      [] { return "error " + std::to_string(raised_error([] { open_binary("TPN.FIL", 1); })); });
+  EXPECT_EQ(report.exit_status, testing::kChildRan) << report.text;
+  EXPECT_EQ(report.text, "error 68");
+}
+
+// A link to a regular file elsewhere is a data file: it is read and written
+// through the link, which stays a link.
+TEST_F(FileTableTest, ALinkToARegularFileElsewhereIsReadAndWrittenThroughIt) {
+  TempDir elsewhere;
+  elsewhere.write_file("real.bin", {1, 2, 3, 4});
+  const fs::path target = elsewhere.path() / "real.bin";
+  ASSERT_EQ(::symlink(target.c_str(), "TPN.fil"), 0);
+  open_binary("tpn.FIL", 1);
+  EXPECT_EQ(read_at(1, 1, 4), (Bytes{1, 2, 3, 4}));
+  write_at(1, 2, {9});
+  close_all();
+  EXPECT_TRUE(fs::is_symlink("TPN.fil"));
+  EXPECT_EQ(elsewhere.read_file("real.bin"), (Bytes{1, 9, 3, 4}));
 }
 
 TEST_F(FileTableTest, AShortWriteKeepsWhatWasWrittenAndClosesTheFileFirst) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,8 @@ namespace {
 // started later; no lock and no exclusive use are asked for.
 constexpr int kCommonOpenFlags = O_CLOEXEC | O_NOCTTY;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+// The coarsest clock of a file system's times (FAT: 2 s), with a margin.
+constexpr long kDirectoryClockTickSeconds = 3;
 
 int open_flags(Access access) {
   switch (access) {
@@ -59,6 +62,7 @@ PosixCalls make_system_calls() {
   };
   calls.close = [](int fd) { return ::close(fd); };
   calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
+  calls.stat = [](const char* path, struct stat* status) { return ::stat(path, status); };
   calls.scan_directory = scan_posix_directory;
   return calls;
 }
@@ -74,10 +78,17 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
   const auto raw = std::make_shared<const PosixCalls>(std::move(raw_calls));
   FileSystemCalls calls;
   calls.open = [raw](const std::string& path, Access access, SystemError& error) -> FileHandle {
-    const int fd =
-        retrying([&] { return raw->open(path.c_str(), open_flags(access) | kCommonOpenFlags, 0); });
+    // O_NONBLOCK: a FIFO opened for reading would wait for a writer, and a
+    // device for its carrier; the open returns at once and the file layer
+    // refuses what is no regular file. Transfers then block as usual.
+    const int fd = retrying([&] {
+      return raw->open(path.c_str(), open_flags(access) | O_NONBLOCK | kCommonOpenFlags, 0);
+    });
     error = fd < 0 ? errno : 0;
-    return fd < 0 ? kNoFile : fd;
+    if (fd < 0) return kNoFile;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
   };
   calls.create = [raw](const std::string& path) -> SystemError {
     const int fd = retrying([&] {
@@ -114,6 +125,26 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     kind = S_ISREG(status.st_mode)   ? FileKind::kRegular
            : S_ISDIR(status.st_mode) ? FileKind::kDirectory
                                      : FileKind::kOther;
+    return 0;
+  };
+  calls.directory_stamp = [raw](const std::string& directory,
+                                DirectoryStamp& stamp) -> SystemError {
+    struct stat status {};
+    if (raw->stat(directory.c_str(), &status) != 0) return errno;
+    stamp.parts[0] = static_cast<std::int64_t>(status.st_dev);
+    stamp.parts[1] = static_cast<std::int64_t>(status.st_ino);
+    stamp.parts[2] =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    // The change time moves with any change, also a modification time
+    // set back by hand.
+    stamp.parts[3] =
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    // An entry added, removed or renamed sets the modification time to the
+    // file system's clock, which may tick as seldom as every 2 seconds;
+    // only a time further back than that is sure to move on a change.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    stamp.settled = now.tv_sec - status.st_mtim.tv_sec > kDirectoryClockTickSeconds;
     return 0;
   };
   calls.scan_directory = [raw](const std::string& directory,

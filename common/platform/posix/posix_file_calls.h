@@ -20,6 +20,7 @@ struct PosixCalls {
   std::function<ssize_t(int fd, const void* buffer, std::size_t count, off_t offset)> pwrite;
   std::function<int(int fd)> close;
   std::function<int(int fd, struct stat* status)> fstat;
+  std::function<int(const char* path, struct stat* status)> stat;
   // Calls visit with the name of every entry of a directory. Returns 0, or
   // the errno of a directory that could not be listed.
   std::function<int(const char* directory, const std::function<void(const char* name)>& visit)>
