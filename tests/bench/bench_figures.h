@@ -11,5 +11,8 @@ void print_pass_cost();
 // The real programs on a pseudo-terminal: time to the first screen, CPU
 // time while waiting, peak memory.
 void print_process_figures();
+// The peak resident size at SUBEDIT's menu, of this build's program and,
+// when a path is given, of an installed one.
+void print_menu_memory(const char* installed_subedit);
 
 }  // namespace bench

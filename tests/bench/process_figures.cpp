@@ -313,7 +313,31 @@ void measure_endless(const char* label, const char* path, bool on_terminal) {
               ended ? (std::to_string(static_cast<int>(end_ms + 0.5)) + " ms").c_str() : "no end");
 }
 
+// The peak resident size of SUBEDIT while its menu waits for a line.
+void measure_menu_memory(const char* label, const char* path) {
+  const auto dir = make_folder();
+  Child child = start(path, dir);
+  if (!read_until(child, "programme", 10000)) {
+    std::printf("  %-28s did not show its menu (%s)\n", label, path);
+    finish(child, "z\r");
+    return;
+  }
+  read_for(child, 200);
+  const long kb = status_kb(child.pid, "VmHWM:");
+  finish(child, "z\r");
+  std::filesystem::remove_all(dir);
+  std::printf("  %-28s %8.2f MB  (goal: at most 2 MB)  %s\n", label,
+              static_cast<double>(kb) / 1024.0, path);
+}
+
 }  // namespace
+
+void print_menu_memory(const char* installed_subedit) {
+  std::printf("Peak resident size at SUBEDIT's menu\n");
+  measure_menu_memory("this build", SUBEDIT_PATH);
+  if (installed_subedit != nullptr) measure_menu_memory("installed build", installed_subedit);
+  std::printf("\n");
+}
 
 void print_process_figures() {
   std::printf("The programs on a pseudo-terminal\n");
