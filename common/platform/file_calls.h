@@ -30,8 +30,8 @@ enum class FileKind { kRegular, kDirectory, kOther };
 // What a directory looks like from outside: while its stamp stays the
 // same, so does the list of its entries. `settled`: its last change lies
 // far enough back that any further change gives another stamp (file times
-// have a coarse clock), so a listing may be kept for as long as the stamp
-// stays.
+// have a coarse clock: up to 10 ms, 2 s on FAT), so a listing may be kept
+// for as long as the stamp stays.
 struct DirectoryStamp {
   std::int64_t parts[4] = {0, 0, 0, 0};
   bool settled = false;

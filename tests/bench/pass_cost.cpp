@@ -1,9 +1,15 @@
 // The cost of the editor's loading step, 30 times close, open and a 4-byte
-// read, in folders of 10, 1,000 and 10,000 files, with the data file named
-// in exact case (found at once) and in other case (found by a folder scan).
+// read, in folders of 10 to 100,000 files, with the data file named in
+// exact case and in other case: passes in a folder whose last change lies
+// well back (its listing is kept), and the first pass right after the
+// folder changed (listed until the change has settled).
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,13 +37,30 @@ double microseconds_per_pass(const char* name, int passes) {
   return std::chrono::duration<double, std::micro>(elapsed).count() / passes;
 }
 
+// Sets the folder's modification time an hour back (a folder nobody has
+// changed for a while), or to now (a folder changed a moment ago).
+void set_folder_time(const std::filesystem::path& dir, bool settled) {
+  const timespec times[2] = {
+      {0, UTIME_OMIT}, settled ? timespec{::time(nullptr) - 3600, 0} : timespec{0, UTIME_NOW}};
+  ::utimensat(AT_FDCWD, dir.c_str(), times, 0);
+}
+
+// Passes: as many as fit in about a second, at least 3 and at most `most`,
+// judged by a first pass (which is not counted).
+int passes_for(const char* name, int most) {
+  const double first = microseconds_per_pass(name, 1);
+  const int fit = static_cast<int>(1e6 / (first + 1.0));
+  return fit < 3 ? 3 : fit > most ? most : fit;
+}
+
 }  // namespace
 
 void print_pass_cost() {
   std::printf("One editor pass: 30 opens and reads of Randplan.fil\n");
-  std::printf("  %-10s %-28s %12s\n", "files", "name on disk", "us per pass");
+  std::printf("  %-8s %-28s %14s %22s\n", "files", "name on disk", "us per pass",
+              "us, first after a change");
   const auto previous = std::filesystem::current_path();
-  for (int files : {10, 1000, 10000}) {
+  for (int files : {10, 1000, 10000, 20000, 100000}) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("addon-bench-pass-" + std::to_string(files));
     std::filesystem::remove_all(dir);
@@ -49,12 +72,18 @@ void print_pass_cost() {
       plan << std::string(480, '\x07');
     }
     std::filesystem::current_path(dir);
-    const int passes = files >= 10000 ? 20 : 200;
-    std::printf("  %-10d %-28s %12.1f\n", files, "RANDPLAN.FIL (other case)",
-                microseconds_per_pass("Randplan.fil", passes));
-    std::filesystem::rename(dir / "RANDPLAN.FIL", dir / "Randplan.fil");
-    std::printf("  %-10d %-28s %12.1f\n", files, "Randplan.fil (exact case)",
-                microseconds_per_pass("Randplan.fil", 2000));
+    for (const char* on_disk : {"RANDPLAN.FIL", "Randplan.fil"}) {
+      if (std::string(on_disk) == "Randplan.fil")
+        std::filesystem::rename(dir / "RANDPLAN.FIL", dir / "Randplan.fil");
+      const std::string label =
+          std::string(on_disk) + (on_disk[1] == 'A' ? " (other case)" : " (exact case)");
+      set_folder_time(dir, true);
+      const double settled =
+          microseconds_per_pass("Randplan.fil", passes_for("Randplan.fil", 2000));
+      set_folder_time(dir, false);
+      const double first = microseconds_per_pass("Randplan.fil", 1);
+      std::printf("  %-8d %-28s %14.1f %22.1f\n", files, label.c_str(), settled, first);
+    }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
   }

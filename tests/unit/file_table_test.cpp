@@ -332,16 +332,15 @@ TEST_F(FileTableTest, ASettledFolderIsListedOnceUntilItChanges) {
   EXPECT_EQ(size_of("TPN.fil"), 0u);
 }
 
-// A folder changed a moment ago may change again within the same tick of
-// the file system's clock without its time moving: it is listed afresh at
-// every open.
-TEST_F(FileTableTest, AFolderJustChangedIsListedAtEveryOpen) {
+// A folder that changes between opens is listed afresh at the next one:
+// no time needs to pass for a change to be seen.
+TEST_F(FileTableTest, EveryChangeOfTheFolderIsSeenAtTheNextOpen) {
   dir_.write_file("TPN.FIL", {1});
   testing::FileCallCounts counts;
   ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
   open_binary("TPN.fil", 1);
   close_all();
-  dir_.write_file("TPN.Fil", {2});  // no time needs to pass for it to be seen
+  dir_.write_file("TPN.Fil", {2});
   open_binary("TPN.fil", 1);
   EXPECT_EQ(read_at(1, 1, 1), Bytes{1});
   close_all();

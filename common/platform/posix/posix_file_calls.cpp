@@ -17,8 +17,13 @@ namespace {
 // started later; no lock and no exclusive use are asked for.
 constexpr int kCommonOpenFlags = O_CLOEXEC | O_NOCTTY;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-// The coarsest clock of a file system's times (FAT: 2 s), with a margin.
-constexpr long kDirectoryClockTickSeconds = 3;
+// How long after a directory's last change a further change is sure to
+// give it another modification time. Times with nanoseconds come from the
+// kernel's tick clock (at most 10 ms a tick); times in whole seconds from
+// a file system that keeps no more (FAT keeps every other second).
+std::int64_t settling_ns(const timespec& modified) {
+  return modified.tv_nsec != 0 ? 50'000'000 : 3'000'000'000;
+}
 
 int open_flags(Access access) {
   switch (access) {
@@ -139,12 +144,14 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     // set back by hand.
     stamp.parts[3] =
         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
-    // An entry added, removed or renamed sets the modification time to the
-    // file system's clock, which may tick as seldom as every 2 seconds;
-    // only a time further back than that is sure to move on a change.
+    // An entry added, removed or renamed sets the modification time from
+    // the file system's clock, which ticks coarsely: a change within the
+    // tick of the last one may leave the time as it was. Only a time that
+    // lies more than a tick back is sure to move on the next change.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    stamp.settled = now.tv_sec - status.st_mtim.tv_sec > kDirectoryClockTickSeconds;
+    const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    stamp.settled = now_ns - stamp.parts[2] > settling_ns(status.st_mtim);
     return 0;
   };
   calls.scan_directory = [raw](const std::string& directory,
