@@ -9,6 +9,7 @@
 #include "editor_files.h"
 #include "files/byte_group.h"
 #include "files/file_table.h"
+#include "files/whole_change.h"
 
 namespace subedit {
 
@@ -50,8 +51,13 @@ void write_new_count(const FolderEntry& folder, float count) {
       addon::read_byte_group(kByteTableFileNumber, table_position_for(count));
   addon::close_all();
   addon::open_binary(kRandomPlanFile, kRandomPlanFileNumber);
-  addon::write_byte_group(kRandomPlanFileNumber, first_write_position(folder), group);
-  addon::write_byte_group(kRandomPlanFileNumber, second_write_position(folder), group);
+  {
+    // A signal between the two writes would leave the count and its copy
+    // differing; it waits until both are made.
+    const addon::WholeChange change;
+    addon::write_byte_group(kRandomPlanFileNumber, first_write_position(folder), group);
+    addon::write_byte_group(kRandomPlanFileNumber, second_write_position(folder), group);
+  }
   addon::close_all();
 }
 

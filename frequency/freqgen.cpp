@@ -9,6 +9,7 @@
 #include "files/byte_group.h"
 #include "files/byte_table.h"
 #include "files/file_table.h"
+#include "files/whole_change.h"
 #include "frequency_levels.h"
 
 namespace freqgen {
@@ -103,7 +104,10 @@ const FrequencyLevel* wait_for_choice() {
   const int new_code = addon::group_value(group);
   // Set before the write, so that a failure report shows in this colour.
   color(blinking(kYellow));
-  addon::write_byte_group(kSettingsFileNumber, addon::kFrequencyCodePosition, group);
+  {
+    const addon::WholeChange change;  // the group's four bytes, whole
+    addon::write_byte_group(kSettingsFileNumber, addon::kFrequencyCodePosition, group);
+  }
   addon::close_all();
   addon::print_line("");
   addon::print_line("");

@@ -195,6 +195,14 @@ void make_raw(struct termios& t) {
 
 }  // namespace
 
+sigset_t ending_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kAsyncEndingSignals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  return set;
+}
+
 bool enter_raw() {
   if (::isatty(STDIN_FILENO) == 0) return false;
   const HandledSignalsBlocked blocked;

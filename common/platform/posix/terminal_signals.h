@@ -25,6 +25,10 @@ void leave_raw();
 void install();
 void uninstall();
 
+// Every signal whose default action ends the process, but the faults,
+// which cannot wait; known whether or not the handlers are installed.
+sigset_t ending_signal_set();
+
 // Stored with the signals blocked, so a handler never sees half of them.
 void set_restore_bytes(const char* bytes, std::size_t size);
 
