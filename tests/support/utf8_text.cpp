@@ -29,4 +29,19 @@ std::string utf8_of(std::u32string_view text) {
   return out;
 }
 
+char32_t single_code_point(std::string_view s) {
+  if (s.empty()) return kNotOneCharacter;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return s.size() == 1 ? b0 : kNotOneCharacter;
+  const std::size_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
+  if (s.size() != n) return kNotOneCharacter;
+  char32_t cp = b0 & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return kNotOneCharacter;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return cp;
+}
+
 }  // namespace addon::testing

@@ -14,6 +14,7 @@
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
 #include "text/cp437.h"
+#include "utf8_text.h"
 
 namespace addon {
 namespace {
@@ -22,13 +23,7 @@ constexpr WindowSize kWindow{25, 80};
 
 char16_t glyph_of(std::uint8_t code) {
   if (code == 0 || code == 32 || code == 255) return u' ';
-  const std::string_view s = cp437_glyph_utf8(code);
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return b0;
-  const std::size_t n = b0 >= 0xE0 ? 3 : 2;
-  char32_t cp = b0 & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  return static_cast<char16_t>(cp);
+  return static_cast<char16_t>(testing::single_code_point(cp437_glyph_utf8(code)));
 }
 
 // Every cell of the image as the model has it; blanks only by background.

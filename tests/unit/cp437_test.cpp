@@ -7,23 +7,12 @@
 #include <map>
 #include <string>
 
+#include "utf8_text.h"
+
 namespace addon {
 namespace {
 
-// Decodes one UTF-8 sequence that must fill the whole text.
-char32_t decode_single(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return s.size() == 1 ? b0 : 0xFFFFFFFF;
-  const std::size_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
-  if (s.size() != n) return 0xFFFFFFFF;
-  char32_t cp = b0 & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0xFFFFFFFF;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return cp;
-}
+using testing::single_code_point;
 
 TEST(Cp437Glyph, AnchorsOfTheTable) {
   const struct {
@@ -42,8 +31,8 @@ TEST(Cp437Glyph, EveryCodeIsOneWellFormedCharacterAndNoControl) {
   for (int code = 0; code < 256; ++code) {
     const std::string_view g = cp437_glyph_utf8(static_cast<std::uint8_t>(code));
     ASSERT_FALSE(g.empty()) << code;
-    const auto cp = static_cast<std::uint32_t>(decode_single(g));
-    ASSERT_NE(cp, 0xFFFFFFFFu) << "code " << code << " is not one UTF-8 character";
+    const auto cp = static_cast<std::uint32_t>(single_code_point(g));
+    ASSERT_NE(cp, testing::kNotOneCharacter) << "code " << code << " is not one UTF-8 character";
     EXPECT_GE(cp, 32u) << code;
     EXPECT_FALSE(cp >= 0x7F && cp < 0xA0) << "code " << code << " maps to a control character";
     if (code >= 32 && code < 127) {
@@ -55,12 +44,12 @@ TEST(Cp437Glyph, EveryCodeIsOneWellFormedCharacterAndNoControl) {
 TEST(Cp437FromUnicode, RoundTripForEveryCodeWithItsOwnGlyph) {
   std::map<char32_t, int> owners;
   for (int code = 0; code < 256; ++code)
-    ++owners[decode_single(cp437_glyph_utf8(static_cast<std::uint8_t>(code)))];
+    ++owners[single_code_point(cp437_glyph_utf8(static_cast<std::uint8_t>(code)))];
   // Only the blank is shared (codes 0 and 32).
   for (const auto& [cp, n] : owners)
     EXPECT_TRUE(n == 1 || cp == U' ') << "U+" << std::hex << static_cast<std::uint32_t>(cp);
   for (int code = 1; code < 256; ++code) {
-    const char32_t cp = decode_single(cp437_glyph_utf8(static_cast<std::uint8_t>(code)));
+    const char32_t cp = single_code_point(cp437_glyph_utf8(static_cast<std::uint8_t>(code)));
     const auto back = cp437_from_unicode(cp);
     ASSERT_TRUE(back.has_value()) << code;
     EXPECT_EQ(*back, code);

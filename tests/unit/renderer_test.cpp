@@ -18,6 +18,7 @@
 #include "screen/screen_model.h"
 #include "terminal_screen.h"
 #include "text/cp437.h"
+#include "utf8_text.h"
 
 namespace addon {
 namespace {
@@ -28,13 +29,7 @@ using testing::ScreenCell;
 using testing::TerminalScreen;
 
 char32_t code_point_of(std::uint8_t code) {
-  const std::string_view s = cp437_glyph_utf8(code);
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return b0;
-  const std::size_t n = b0 >= 0xE0 ? 3 : 2;
-  char32_t cp = b0 & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  return cp;
+  return testing::single_code_point(cp437_glyph_utf8(code));
 }
 
 bool blank_code(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
