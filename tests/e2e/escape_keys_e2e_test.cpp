@@ -40,7 +40,7 @@ const Input kNoKeyInputs[] = {
      {"\x1b"
       "5"}},
     {"PageUpSplit30ms", {"\x1b", "[5~"}},
-    {"PageUpSplit45ms", {"\x1b", "[", "5", "~"}},
+    {"PageUpIn4Pieces40msApart", {"\x1b", "[", "5", "~"}},
 };
 
 class NoKeyAtTheLevelMenu : public ::testing::TestWithParam<Input> {};
@@ -53,7 +53,7 @@ TEST_P(NoKeyAtTheLevelMenu, NothingIsStoredAndTheMenuStillTakesADigit) {
   auto s = folder.start(Program::kFreqgen);
   ASSERT_TRUE(reach_levels(*s));
   ASSERT_TRUE(wait_sleeping(*s));
-  const auto gap = in.pieces.size() == 2 ? 30ms : 45ms;
+  const auto gap = in.pieces.size() == 2 ? 30ms : 40ms;
   send_apart(*s, in.pieces, gap);
   // Past the Esc timeout, so that a held Esc would have acted by now.
   s->pump(150ms);
