@@ -248,7 +248,10 @@ void PtySession::start(const Options& options) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string program = options.program;
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<char*> argv = {program.data()};
+  for (auto& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const std::string dir = options.working_directory.string();
 
   struct winsize size {};

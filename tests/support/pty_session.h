@@ -43,6 +43,9 @@ class PtySession {
  public:
   struct Options {
     std::string program;
+    // The arguments after the program's name (a program run by another,
+    // such as an emulator, is one of them).
+    std::vector<std::string> arguments;
     std::filesystem::path working_directory;
     // NAME=VALUE entries added to (or replacing those of) the test's own
     // environment.
