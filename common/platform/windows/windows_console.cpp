@@ -26,6 +26,22 @@ bool is_console(HANDLE h) {
          ::GetConsoleMode(h, &mode) != 0;
 }
 
+// Whether the console has a window on the screen. USER32 is loaded only
+// for this question, when it is asked.
+bool console_window_visible() {
+  const HWND window = ::GetConsoleWindow();
+  if (window == nullptr) return false;
+  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) return false;
+  using IsWindowVisibleCall = BOOL(WINAPI*)(HWND);
+  // The usual cast of a looked-up function, by way of a generic one.
+  const auto is_visible = reinterpret_cast<IsWindowVisibleCall>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "IsWindowVisible")));
+  const bool visible = is_visible != nullptr && is_visible(window) != 0;
+  ::FreeLibrary(user32);
+  return visible;
+}
+
 KeyRecord record_fields(const KEY_EVENT_RECORD& e) {
   return KeyRecord{e.bKeyDown != 0, e.wVirtualKeyCode, e.wVirtualScanCode,
                    static_cast<char16_t>(e.uChar.UnicodeChar), e.dwControlKeyState};
@@ -50,8 +66,9 @@ WindowsConsole::WindowsConsole()
     // Started with a double-click: the console window is this program's
     // alone, and closes when it ends.
     DWORD processes[2] = {};
-    owns_window_ = input_console_ && ::GetConsoleWindow() != nullptr &&
-                   ::GetConsoleProcessList(processes, 2) == 1;
+    // A console without a visible window (Wine's on a terminal) is not.
+    owns_window_ =
+        input_console_ && ::GetConsoleProcessList(processes, 2) == 1 && console_window_visible();
     if (owns_window_) {
       fit_own_window();
       info.dwCursorPosition = COORD{0, 0};
