@@ -10,27 +10,37 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${ADDON_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-set(WINDOWS_SUPPORT_SOURCES
-  support/counting_file_calls.cpp
-  support/data_files.cpp
-  support/memory_terminal.cpp
-  support/temp_dir.cpp
-  support/utf8_text.cpp
-)
-add_library(test_support STATIC ${WINDOWS_SUPPORT_SOURCES})
+# Sources that reach for POSIX (its headers, the pseudo-terminal, privilege
+# drops, libvterm, the POSIX platform) are the POSIX build's; the rest are
+# built for Windows too.
+set(ADDON_POSIX_ONLY_INCLUDE
+  "#include [<\"](unistd|fcntl|termios|poll|signal|dirent|pty|vterm)\\.h[>\"]|#include <sys/|#include \"(pty_session|privilege_drop|terminal_screen|vterm_screen)\\.h\"|#include \"platform/posix/")
+function(addon_windows_sources out)
+  set(kept)
+  foreach(source ${ARGN})
+    file(READ ${source} text)
+    if(NOT text MATCHES "${ADDON_POSIX_ONLY_INCLUDE}")
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+list(FILTER support_sources EXCLUDE REGEX "/(pty_session|privilege_drop|terminal_screen)\\.cpp$")
+add_library(test_support STATIC ${support_sources})
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_support PUBLIC addon_common GTest::gtest PRIVATE addon_warnings)
 
-file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
-list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX
-  "/(errno_errors|posix_terminal|key_decoder|renderer|file_table|program_end)_test\\.cpp$")
-add_executable(unit_tests ${UNIT_TEST_SOURCES})
+file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
+addon_windows_sources(unit_sources ${unit_sources})
+add_executable(unit_tests ${unit_sources})
 target_link_libraries(unit_tests PRIVATE test_support GTest::gtest_main addon_warnings)
 
-file(GLOB FLOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/flows/*.cpp)
-list(FILTER FLOW_TEST_SOURCES EXCLUDE REGEX "/(fault_flow|read_only_flow)_test\\.cpp$")
-add_executable(flow_tests ${FLOW_TEST_SOURCES})
+file(GLOB flow_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/flows/*.cpp)
+addon_windows_sources(flow_sources ${flow_sources})
+add_executable(flow_tests ${flow_sources})
 target_link_libraries(flow_tests PRIVATE test_support subedit_flow freqgen_flow GTest::gtest_main
   addon_warnings)
 
@@ -55,3 +65,27 @@ add_test(NAME Windows.ImportsOnlySystemDlls
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ADDON_OBJDUMP}
     "-DPROGRAMS=$<TARGET_FILE:SUBEDIT>;$<TARGET_FILE:FREQGEN>"
     -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_windows_imports.cmake)
+
+# A Windows program that holds a file open without sharing it, as the game
+# may hold TPN.fil.
+add_executable(hold_file windows/hold_file_main.cpp)
+
+# The end-to-end tests: a host project of their own, built with the host's
+# compiler once the programs are built.
+include(ExternalProject)
+ExternalProject_Add(wine_e2e
+  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/wine
+  BINARY_DIR ${CMAKE_BINARY_DIR}/wine_e2e
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    -DSUBEDIT_EXE=$<TARGET_FILE:SUBEDIT> -DFREQGEN_EXE=$<TARGET_FILE:FREQGEN>
+    -DHOLD_FILE_EXE=$<TARGET_FILE:hold_file>
+    -DWINE_PROGRAM=${ADDON_WINE_PROGRAM} -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  DEPENDS SUBEDIT FREQGEN hold_file)
+foreach(suite WineSubedit WineFreqgen WineFiles WineWaiting)
+  add_test(NAME Wine.${suite}
+    COMMAND ${CMAKE_BINARY_DIR}/wine_e2e/wine_e2e_tests --gtest_filter=${suite}.*)
+  set_tests_properties(Wine.${suite} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300
+    ENVIRONMENT "${ADDON_WINE_ENVIRONMENT}")
+endforeach()

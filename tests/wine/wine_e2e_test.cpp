@@ -1,0 +1,378 @@
+// SUBEDIT.exe and FREQGEN.exe under Wine on a pseudo-terminal, read back
+// through the same emulator and compared with the same expected screens as
+// the POSIX programs: the menu and the dialog (whose heading blinks by
+// itself, the console having no blinking attribute), a count written byte
+// for byte, the line editor's keys, Ctrl+C's break, a file held by another
+// program, FREQGEN's whole flow, and the processor time while waiting.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data_files.h"
+#include "e2e_screens.h"
+#include "freqgen_screens.h"
+#include "pty_session.h"
+#include "screen/ansi_sequences.h"
+#include "subedit_screens.h"
+#include "temp_dir.h"
+
+namespace addon::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wine starts slower than a native program, more so on a loaded machine.
+constexpr std::chrono::milliseconds kWineTimeout = 30s;
+
+std::vector<std::string> wine_environment() {
+  return {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+}
+
+std::unique_ptr<PtySession> start_under_wine(const char* exe, const TempDir& dir) {
+  PtySession::Options options;
+  // Wine leaves the terminal as it finds it, line by line with echo, and
+  // reads keys from it only line by line: the terminal is set to pass keys
+  // on as they are typed first, as the Windows console does by itself.
+  // Ctrl+C stays the terminal's interrupt, which Wine turns into the
+  // console's Ctrl+C event.
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
+                       WINE_PROGRAM, exe};
+  options.working_directory = dir.path();
+  options.environment = wine_environment();
+  return std::make_unique<PtySession>(options);
+}
+
+// Where the screen differs from the expectation as Wine can show it: the
+// text exactly; the colour of every non-blank cell, where the console's
+// default colour (7, white on black) comes out as the terminal's default;
+// and no blink flag, since the console has no blinking attribute:
+// blinking text shows in its colour and alternates with blanks, and is
+// expected here as it shows.
+std::string wine_differences(const PtySession& s, const ExpectedScreen& expected) {
+  ExpectedScreen text_only = expected;
+  std::string out = screen_differences(s, text_only, false);
+  if (!out.empty()) return out;
+  for (const auto& [row, want] : expected) {
+    for (std::size_t i = 0; i < want.cells.size() && static_cast<int>(i) < s.cols(); ++i) {
+      if (want.cells[i] == U' ') continue;
+      const int col = static_cast<int>(i) + 1;
+      const ScreenCell cell = s.cell(row, col);
+      const int pc = want.colours[i] % 16;
+      const bool colour_ok = cell.fg == ansi::palette_index(pc) || (pc == 7 && cell.fg == -1);
+      if (!colour_ok || cell.blink) {
+        out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": fg " +
+               std::to_string(cell.fg) + (cell.blink ? " blinking" : "") + ", want PC colour " +
+               std::to_string(pc) + "\n";
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string wait_for(PtySession& s, const ExpectedScreen& want, bool colours = true) {
+  if (!colours) return wait_for_screen(s, want, false, kWineTimeout);
+  s.wait_until([&] { return wine_differences(s, want).empty(); }, kWineTimeout);
+  return wine_differences(s, want);
+}
+
+// Processor time (user and system) of a process so far, in milliseconds.
+long cpu_ms(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long utime = 0;
+  long stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// Takes in output for a while, without waiting for anything on screen.
+void watch(PtySession& s, std::chrono::milliseconds how_long) {
+  const auto until = Clock::now() + how_long;
+  while (Clock::now() < until) s.pump(50ms);
+}
+
+std::vector<std::uint8_t> randplan_with(const std::vector<std::uint8_t>& before,
+                                        const std::vector<std::uint8_t>& tpn, int record,
+                                        int count) {
+  std::vector<std::uint8_t> bytes = before;
+  const std::size_t at = randplan_count_position(record) - 1;
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = tpn.at(static_cast<std::size_t>(count) + i);
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[at + 1 + i] = tpn.at(static_cast<std::size_t>(count) + i);
+  return bytes;
+}
+
+class WineSubedit : public ::testing::Test {
+ protected:
+  WineSubedit() {
+    dir_.write_file("TPN.fil", make_tpn_image());
+    dir_.write_file("Randplan.fil", make_randplan_image(counts_));
+  }
+  std::unique_ptr<PtySession> start() { return start_under_wine(SUBEDIT_EXE, dir_); }
+
+  // The menu, then folder A's count prompt with the cursor behind it.
+  void reach_count_prompt(PtySession& s) {
+    ASSERT_EQ(wait_for(s, subedit_screens::menu_screen(counts_), false), "") << s.screen_text();
+    s.send("a\r");
+    ASSERT_TRUE(s.wait_for_text(16, "Do you really want", kWineTimeout)) << s.screen_text();
+    s.send("y");
+    ASSERT_TRUE(s.wait_for_text(20, subedit_screens::kPrompt, kWineTimeout)) << s.screen_text();
+  }
+
+  TempDir dir_;
+  std::map<int, std::uint8_t> counts_ = subedit_screens::known_counts();
+};
+
+TEST_F(WineSubedit, MenuDialogWithBlinkingHeadingAndACountWrittenByteForByte) {
+  const auto started = Clock::now();
+  auto s = start();
+  EXPECT_EQ(wait_for(*s, subedit_screens::menu_screen(counts_)), "") << s->screen_text();
+  const auto first_screen_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+  std::cout << "[ figure ] SUBEDIT.exe under Wine: first screen after " << first_screen_ms
+            << " ms\n";
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kWineTimeout))
+      << "the cursor shows at the menu's line entry";
+
+  s->send("a\r");
+  EXPECT_EQ(wait_for(*s, subedit_screens::dialog_screen_of_a()), "") << s->screen_text();
+  EXPECT_TRUE(s->wait_until([&] { return !s->cursor_visible(); }, kWineTimeout));
+  // The heading alternates with blanks; the rest of the dialog stays.
+  EXPECT_TRUE(s->wait_until([&] { return s->row_text_trimmed(8).empty(); }, kWineTimeout))
+      << "the heading never went blank";
+  EXPECT_NE(s->row_text(16).find("Do you really want"), std::string::npos);
+  EXPECT_TRUE(s->wait_until([&] { return s->row_text_trimmed(8) == "  SKIN FOLDER 109E (109E3)"; },
+                            kWineTimeout))
+      << "the heading did not come back";
+
+  s->send("y");
+  ASSERT_TRUE(s->wait_for_text(20, subedit_screens::kPrompt, kWineTimeout)) << s->screen_text();
+  s->send("7\r");
+  std::map<int, std::uint8_t> after = counts_;
+  after[17] = 7;
+  EXPECT_EQ(wait_for(*s, subedit_screens::menu_screen(after)), "") << s->screen_text();
+  EXPECT_EQ(dir_.read_file("Randplan.fil"),
+            randplan_with(make_randplan_image(counts_), dir_.read_file("TPN.fil"), 17, 7));
+
+  s->send("z\r");
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kWineTimeout))
+      << "the cursor is given back";
+}
+
+TEST_F(WineSubedit, LineEditorKeysFromTheTerminal) {
+  auto s = start();
+  reach_count_prompt(*s);
+  const std::string prompt = s->row_text_trimmed(20);
+  auto entry_is = [&](const std::string& typed) {
+    return s->wait_until([&] { return s->row_text_trimmed(20) == prompt + typed; }, kWineTimeout);
+  };
+  s->send("ab");
+  EXPECT_TRUE(entry_is(" ab")) << s->screen_text();
+  s->send("\x1b");  // Esc clears the entry
+  EXPECT_TRUE(entry_is("")) << s->screen_text();
+  // Home, then an overwrite; Insert, then an insert; End; Left and Delete.
+  s->send("12");
+  EXPECT_TRUE(entry_is(" 12")) << s->screen_text();
+  s->send("\x1b[H");
+  s->send("3");
+  EXPECT_TRUE(entry_is(" 32")) << s->screen_text();
+  s->send("\x1b[2~");
+  s->send("4");
+  EXPECT_TRUE(entry_is(" 342")) << s->screen_text();
+  s->send("\x1b[F");
+  s->send("5");
+  EXPECT_TRUE(entry_is(" 3425")) << s->screen_text();
+  s->send("\x1b[D");
+  s->send("\x1b[3~");
+  EXPECT_TRUE(entry_is(" 342")) << s->screen_text();
+  // Ctrl+Left to the word's start, Ctrl+End deletes to the end.
+  s->send("\x1b[1;5D");
+  s->send("\x1b[1;5F");
+  EXPECT_TRUE(entry_is("")) << s->screen_text();
+  // An empty count is out of range: the menu comes back, unchanged.
+  s->send("\r");
+  EXPECT_EQ(wait_for(*s, subedit_screens::menu_screen(counts_), false), "") << s->screen_text();
+  s->send("z\r");
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+}
+
+TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
+  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
+  auto s = start();
+  reach_count_prompt(*s);
+  s->send("12");
+  ASSERT_TRUE(s->wait_for_text(20, "? 12", kWineTimeout)) << s->screen_text();
+  s->send("\x03");
+  EXPECT_TRUE(s->wait_until(
+      [&] {
+        return s->row_text_trimmed(20) == std::string(subedit_screens::kPrompt) + "? 12*Break*";
+      },
+      kWineTimeout))
+      << s->screen_text();
+  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kWineTimeout))
+      << s->screen_text();
+  const auto end = answer_key_prompt(*s, "x", kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+}
+
+class WineFreqgen : public ::testing::Test {
+ protected:
+  WineFreqgen() { dir_.write_file("TPN.fil", make_tpn_image(4096, 80)); }
+  TempDir dir_;
+};
+
+TEST_F(WineFreqgen, QuestionMenuChoiceWrittenAndScreenLeftAsItIs) {
+  using namespace freqgen_screens;
+  const std::vector<std::uint8_t> before = dir_.read_file("TPN.fil");
+  auto s = start_under_wine(FREQGEN_EXE, dir_);
+  EXPECT_EQ(wait_for(*s, first_screen(kStatus80)), "") << s->screen_text();
+  EXPECT_TRUE(s->wait_until([&] { return !s->cursor_visible(); }, kWineTimeout))
+      << "the cursor mark shows while single keys are polled";
+
+  s->send("y");
+  ExpectedScreen menu = menu_screen();
+  EXPECT_EQ(wait_for(*s, menu), "") << s->screen_text();
+
+  s->send("5");
+  menu[21];
+  menu[22];
+  menu[23].add(kConfirm25, 30);
+  menu[24];
+  menu[25];
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  // The confirmation is left showing, not caught blank.
+  EXPECT_EQ(wait_for(*s, menu), "") << s->screen_text();
+
+  std::vector<std::uint8_t> expected = before;
+  const std::array<std::uint8_t, 4> group = {8, 9, 10, 11};
+  for (std::size_t i = 0; i < group.size(); ++i) expected[2063 - 1 + i] = group[i];
+  EXPECT_EQ(dir_.read_file("TPN.fil"), expected);
+  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kWineTimeout));
+}
+
+// Another Windows program holds a file open without sharing it.
+class FileHolder {
+ public:
+  FileHolder(const TempDir& dir, const std::string& name) {
+    const std::string command = "cd '" + dir.path().string() + "' && WINEPREFIX='" + WINE_PREFIX +
+                                "' WINEDEBUG=-all '" + WINE_PROGRAM + "' '" + HOLD_FILE_EXE + "' " +
+                                name;
+    pipe_ = ::popen(command.c_str(), "w");
+  }
+  ~FileHolder() {
+    if (pipe_ != nullptr) ::pclose(pipe_);  // its input ends: it lets go and ends
+  }
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+  bool started() const { return pipe_ != nullptr; }
+
+ private:
+  FILE* pipe_ = nullptr;
+};
+
+TEST(WineFiles, AFileHeldByAnotherProgramGivesPermissionDenied) {
+  TempDir dir;
+  dir.write_file("TPN.fil", make_tpn_image(4096, 80));
+  const std::vector<std::uint8_t> before = dir.read_file("TPN.fil");
+  FileHolder holder(dir, "TPN.fil");
+  ASSERT_TRUE(holder.started());
+  // The holder has the file once a Windows open without sharing fails:
+  // FREQGEN's report says so. Until then FREQGEN may get the file and ask
+  // its question; such a run is ended and tried again.
+  std::unique_ptr<PtySession> s;
+  bool reported = false;
+  const auto deadline = Clock::now() + kWineTimeout;
+  while (!reported && Clock::now() < deadline) {
+    s = start_under_wine(FREQGEN_EXE, dir);
+    s->wait_until(
+        [&] {
+          return s->flowing_text().find("Permission denied in module FREQGEN  at address ") !=
+                     std::string::npos ||
+                 s->row_text(22).find("missions ? <Y/N>") != std::string::npos;
+        },
+        kWineTimeout);
+    reported = s->flowing_text().find("Permission denied in module FREQGEN  at address ") !=
+               std::string::npos;
+    if (!reported) {
+      s->send("n");
+      s->wait_exit(kWineTimeout);
+    }
+  }
+  ASSERT_TRUE(reported) << s->screen_text();
+  EXPECT_TRUE(s->wait_until(
+      [&] {
+        return s->flowing_text().find("Hit any key to return to system") != std::string::npos;
+      },
+      kWineTimeout))
+      << s->screen_text();
+  const auto end = answer_key_prompt(*s, "x", kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir.read_file("TPN.fil"), before);
+}
+
+TEST(WineWaiting, NoProcessorTimeWhileWaitingLittleWhileBlinking) {
+  TempDir dir;
+  dir.write_file("TPN.fil", make_tpn_image());
+  dir.write_file("Randplan.fil", make_randplan_image(subedit_screens::known_counts()));
+  auto s = start_under_wine(SUBEDIT_EXE, dir);
+  ASSERT_EQ(wait_for(*s, subedit_screens::menu_screen(subedit_screens::known_counts()), false), "")
+      << s->screen_text();
+  watch(*s, 1s);  // the start's own work is done
+  const long menu_start = cpu_ms(s->pid());
+  watch(*s, 5s);
+  const long menu_used = cpu_ms(s->pid()) - menu_start;
+
+  s->send("a\r");
+  ASSERT_TRUE(s->wait_for_text(16, "Do you really want", kWineTimeout)) << s->screen_text();
+  watch(*s, 1s);
+  const long dialog_start = cpu_ms(s->pid());
+  watch(*s, 5s);
+  const long dialog_used = cpu_ms(s->pid()) - dialog_start;
+  std::cout << "[ figure ] SUBEDIT.exe under Wine, processor time per 5 s: " << menu_used
+            << " ms waiting at the menu, " << dialog_used << " ms while the heading blinks\n";
+  // The clock of /proc counts in steps of 10 ms.
+  EXPECT_LE(menu_used, 10);
+  EXPECT_LE(dialog_used, 20);
+  s->send("n");
+  ASSERT_TRUE(s->wait_for_text(24, "? ", kWineTimeout)) << s->screen_text();
+  s->send("z\r");
+  EXPECT_TRUE(s->wait_exit(kWineTimeout).has_value());
+}
+
+}  // namespace
+}  // namespace addon::testing
