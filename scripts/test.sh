@@ -5,7 +5,7 @@
 #
 # It prints one line per phase and keeps the full output of each under
 # build/logs/; the output of a failing test is shown in full. The last
-# line sums the tests of both builds: "N passed, M failed". The exit
+# line sums the tests of all builds: "N passed, M failed". The exit
 # status is 0 only when every phase succeeded.
 #
 # JOBS=n sets the parallel jobs of the builds and test runs (default: the
@@ -87,6 +87,18 @@ phase_style() {
   fi
 }
 
+# The Windows programs: cross-built, their tests run under Wine, and the
+# .zip made.
+phase_windows() {
+  phase_tests windows "windows tests"
+  if cpack --preset windows >>"$LOGS/windows.log" 2>&1; then
+    report "windows package" "$(ls build/windows/package/*.zip 2>/dev/null | head -n 1)"
+  else
+    report "windows package" "cpack failed; log: $LOGS/windows.log"
+    TROUBLE=1
+  fi
+}
+
 # A short run of each fuzz target; scripts/fuzz.sh prints a line for each
 # and one for the whole.
 phase_fuzz() {
@@ -97,6 +109,7 @@ phase_fuzz() {
 phase_style
 phase_tests release "release tests"
 phase_tests asan "sanitizer tests"
+phase_windows
 phase_fuzz
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ] && [ "$TROUBLE" -eq 0 ]
