@@ -89,3 +89,8 @@ foreach(suite WineSubedit WineFreqgen WineFiles WineWaiting)
   set_tests_properties(Wine.${suite} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300
     ENVIRONMENT "${ADDON_WINE_ENVIRONMENT}")
 endforeach()
+
+# The package's README.txt: CR LF line ends, both programs named.
+add_test(NAME Windows.PackageReadme
+  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_BINARY_DIR}/package/README.txt
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_windows_readme.cmake)
