@@ -4,6 +4,7 @@
 // itself, the console having no blinking attribute), a count written byte
 // for byte, the line editor's keys, Ctrl+C's break, a file held by another
 // program, FREQGEN's whole flow, and the processor time while waiting.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,9 +12,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +41,46 @@ constexpr std::chrono::milliseconds kWineTimeout = 30s;
 
 std::vector<std::string> wine_environment() {
   return {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+}
+
+// Wine as root opens files whatever their permissions say: a run that
+// must meet a refused write runs as the user "nobody", with a Wine prefix
+// of its own (Wine wants its prefix owned by the user who runs it).
+constexpr const char* kUserPrefix = WINE_PREFIX "-nobody";
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+std::string setpriv_prefix() {
+  return running_as_root() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
+std::string user_prefix() { return running_as_root() ? kUserPrefix : WINE_PREFIX; }
+
+// Makes the user's prefix once; true when it is ready. The registry is
+// written when Wine's server ends, which is waited for.
+bool ensure_user_prefix() {
+  namespace fs = std::filesystem;
+  const fs::path prefix = user_prefix();
+  if (fs::exists(prefix / "system.reg")) return true;
+  fs::create_directories(prefix);
+  if (running_as_root() && ::chown(prefix.c_str(), 65534, 65534) != 0) return false;
+  const std::string command = setpriv_prefix() + "env HOME='" + prefix.string() + "' WINEPREFIX='" +
+                              prefix.string() + "' WINEDEBUG=-all '" + WINE_PROGRAM +
+                              "' wineboot --init >/dev/null 2>&1 && " + setpriv_prefix() +
+                              "env WINEPREFIX='" + prefix.string() + "' wineserver -w";
+  return std::system(command.c_str()) == 0 && fs::exists(prefix / "system.reg");
+}
+
+std::unique_ptr<PtySession> start_as_user(const char* exe, const TempDir& dir) {
+  PtySession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {
+      "-c",
+      "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec " + setpriv_prefix() + "\"$0\" \"$1\"",
+      WINE_PROGRAM, exe};
+  options.working_directory = dir.path();
+  options.environment = {"WINEPREFIX=" + user_prefix(), "HOME=" + user_prefix(), "WINEDEBUG=-all"};
+  return std::make_unique<PtySession>(options);
 }
 
 std::unique_ptr<PtySession> start_under_wine(const char* exe, const TempDir& dir) {
@@ -246,6 +290,36 @@ TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
   EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
 }
 
+TEST_F(WineSubedit, AReadOnlyRandplanEndsWithTheAccessReportAsAnOrdinaryUser) {
+  ASSERT_TRUE(ensure_user_prefix()) << "no Wine prefix for the user";
+  namespace fs = std::filesystem;
+  fs::permissions(dir_.path(), fs::perms::all);
+  fs::permissions(dir_.path() / "TPN.fil",
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_.path() / "Randplan.fil",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
+
+  auto s = start_as_user(SUBEDIT_EXE, dir_);
+  reach_count_prompt(*s);
+  s->send("7\r");
+  // The report on a row of its own, an empty row, then the key prompt.
+  const std::string report = "Path/File access error in module SUBEDIT  at address ";
+  auto report_shown = [&] {
+    for (int row = 1; row + 2 <= 25; ++row) {
+      if (s->row_text(row).rfind(report, 0) == 0 && s->row_text_trimmed(row + 1).empty() &&
+          s->row_text_trimmed(row + 2) == "Hit any key to return to system")
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(s->wait_until(report_shown, kWineTimeout)) << s->screen_text();
+  const auto end = answer_key_prompt(*s, "x", kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+}
+
 class WineFreqgen : public ::testing::Test {
  protected:
   WineFreqgen() { dir_.write_file("TPN.fil", make_tpn_image(4096, 80)); }
@@ -282,6 +356,41 @@ TEST_F(WineFreqgen, QuestionMenuChoiceWrittenAndScreenLeftAsItIs) {
   for (std::size_t i = 0; i < group.size(); ++i) expected[2063 - 1 + i] = group[i];
   EXPECT_EQ(dir_.read_file("TPN.fil"), expected);
   EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kWineTimeout));
+}
+
+TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
+  const std::filesystem::path transcript = dir_.path() / "transcript.txt";
+  const int out = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(out, 0);
+  PtySession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
+                       WINE_PROGRAM, FREQGEN_EXE};
+  options.working_directory = dir_.path();
+  options.environment = wine_environment();
+  options.stdout_fd = out;
+  auto s = std::make_unique<PtySession>(options);
+  ::close(out);
+  // Keys still come from the terminal: N ends without a write.
+  std::optional<ProcessEnd> end;
+  const auto deadline = Clock::now() + kWineTimeout;
+  while (!end && Clock::now() < deadline) {
+    s->send("n");
+    end = s->wait_exit(300ms);
+  }
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  const std::vector<std::uint8_t> bytes = dir_.read_file("transcript.txt");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("missions ? <Y/N>"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << "no escape sequence in a transcript";
+  int line_ends = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    ++line_ends;
+    EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a line end without CR at byte " << i;
+  }
+  EXPECT_GT(line_ends, 10);
 }
 
 // Another Windows program holds a file open without sharing it.
