@@ -14,6 +14,7 @@
 #include "ends/program_run.h"
 #include "freqgen.h"
 #include "platform/terminal_port.h"
+#include "platform/windows/console_cells.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
 #include "subedit.h"
@@ -29,6 +30,10 @@ class RecordingTerminal final : public addon::TerminalPort {
 
   // Bytes written between the start of the n-th wait and the one before it.
   std::vector<std::size_t> bytes_per_wait() const { return marks_; }
+  // What the Windows console makes of the same bytes: WriteConsoleOutputW
+  // calls (one per run of changed cells) and cells written, per wait.
+  std::vector<std::size_t> console_calls_per_wait() const { return call_marks_; }
+  std::vector<std::size_t> console_cells_per_wait() const { return cell_marks_; }
 
   bool input_is_terminal() const override { return true; }
   bool output_is_terminal() const override { return true; }
@@ -49,8 +54,7 @@ class RecordingTerminal final : public addon::TerminalPort {
   }
   bool wait_input(int timeout_ms) override {
     if (!released_) {
-      marks_.push_back(written_ - last_mark_);
-      last_mark_ = written_;
+      mark();
       released_ = true;
       return true;
     }
@@ -58,12 +62,16 @@ class RecordingTerminal final : public addon::TerminalPort {
     return !chunks_.empty();
   }
   // The bytes written after the last wait, up to the end of the program.
-  void finish() {
-    marks_.push_back(written_ - last_mark_);
-    last_mark_ = written_;
-  }
+  void finish() { mark(); }
   void discard_input() override {}
-  void write_output(std::string_view bytes) override { written_ += bytes.size(); }
+  void write_output(std::string_view bytes) override {
+    written_ += bytes.size();
+    console_.apply(bytes);
+    for (const addon::CellRun& r : console_.take_runs()) {
+      ++calls_;
+      cells_ += r.cells.size();
+    }
+  }
   addon::WindowSize window_size() override { return {}; }
   bool take_repaint_request() override { return false; }
   std::int64_t now_ms() override { return clock_; }
@@ -71,6 +79,18 @@ class RecordingTerminal final : public addon::TerminalPort {
   void set_restore_bytes(std::string_view) override {}
 
  private:
+  void mark() {
+    marks_.push_back(written_ - last_mark_);
+    last_mark_ = written_;
+    call_marks_.push_back(calls_ - last_calls_);
+    last_calls_ = calls_;
+    cell_marks_.push_back(cells_ - last_cells_);
+    last_cells_ = cells_;
+  }
+
+  addon::ConsoleCells console_{25, 80, 0, 0};
+  std::size_t calls_ = 0, last_calls_ = 0, cells_ = 0, last_cells_ = 0;
+  std::vector<std::size_t> call_marks_, cell_marks_;
   std::deque<std::string> chunks_;
   std::vector<std::size_t> marks_;
   std::size_t written_ = 0;
@@ -100,6 +120,8 @@ void make_files(const std::filesystem::path& dir, int count_a) {
 struct Run {
   std::vector<std::size_t> marks;
   addon::ScreenModel screen;
+  std::vector<std::size_t> console_calls;
+  std::vector<std::size_t> console_cells;
 };
 
 Run run(addon::ProgramBody body, const char* module, std::vector<std::string> chunks, int count_a) {
@@ -114,7 +136,8 @@ Run run(addon::ProgramBody body, const char* module, std::vector<std::string> ch
   terminal.finish();
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
-  return Run{terminal.bytes_per_wait(), outcome.screen};
+  return Run{terminal.bytes_per_wait(), outcome.screen, terminal.console_calls_per_wait(),
+             terminal.console_cells_per_wait()};
 }
 
 // What a screen holds as text: on every row, the characters from its first
@@ -190,6 +213,23 @@ void print_screen_bytes() {
   std::printf("  %-44s %6zu\n", "FREQGEN first screen", wait_bytes(freq.marks, 0));
   std::printf("  %-44s %6zu\n", "FREQGEN level menu", wait_bytes(freq.marks, 1));
   std::printf("  %-44s %6zu\n", "FREQGEN confirmation and end", wait_bytes(freq.marks, 2));
+  std::printf("\n");
+
+  std::printf(
+      "The Windows console per screen: WriteConsoleOutputW calls (runs of changed cells) and "
+      "cells written\n");
+  auto console_line = [](const char* label, const Run& r, std::size_t n) {
+    std::printf("  %-44s %6zu %8zu\n", label, wait_bytes(r.console_calls, n),
+                wait_bytes(r.console_cells, n));
+  };
+  std::printf("  %-44s %6s %8s\n", "screen", "calls", "cells");
+  console_line("SUBEDIT main menu", menu, 0);
+  console_line("SUBEDIT one typed character (echo)", menu, 1);
+  const Run dialog15 = run(subedit::run_subedit, "SUBEDIT ", {"a\r", "n"}, 15);
+  console_line("SUBEDIT update dialog, count 15", dialog15, 1);
+  console_line("FREQGEN first screen", freq, 0);
+  console_line("FREQGEN level menu", freq, 1);
+  console_line("FREQGEN confirmation and end", freq, 2);
   std::printf("\n");
 
   std::printf(

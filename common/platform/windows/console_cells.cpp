@@ -13,7 +13,7 @@ constexpr std::array<std::uint8_t, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Runs closer together than this are written as one: a call costs more
 // than rewriting a few unchanged cells.
-constexpr int kJoinGap = 4;
+constexpr int kJoinGap = 16;
 
 bool is_blank_glyph(char16_t g) { return g == u' ' || g == 0 || g == 0xA0; }
 
