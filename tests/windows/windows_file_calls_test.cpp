@@ -143,5 +143,15 @@ TEST(WindowsFileLayer, NamesMatchWithoutRegardToCaseAndMissingFilesAreCreated) {
   EXPECT_EQ(dir.read_file("Randplan.fil"), (std::vector<std::uint8_t>{0, 0, 7, 8}));
 }
 
+TEST(WindowsFileLayer, OnlyRegularFilesAreOpened) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "TPN.fil");
+  EXPECT_EQ(testing::raised_error([] { open_binary("TPN.fil", 1); }), error::kPathFileAccessError)
+      << "a folder";
+  EXPECT_EQ(testing::raised_error([] { open_binary("NUL", 1); }), error::kDeviceUnavailable)
+      << "a device";
+  close_all();
+}
+
 }  // namespace
 }  // namespace addon
