@@ -393,6 +393,33 @@ TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
   EXPECT_GT(line_ends, 10);
 }
 
+TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
+  PtySession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
+                       WINE_PROGRAM, FREQGEN_EXE};
+  options.working_directory = dir_.path();
+  options.environment = wine_environment();
+  options.rows = 20;
+  options.cols = 60;
+  auto s = std::make_unique<PtySession>(options);
+  // The notice, its words wrapped onto the narrow window's rows.
+  EXPECT_TRUE(s->wait_until(
+      [&] {
+        return s->row_text_trimmed(1) ==
+                   "FREQGEN needs a window of at least 80 x 24; this one is" &&
+               s->row_text_trimmed(2) == "60 x 20.";
+      },
+      kWineTimeout))
+      << s->screen_text();
+  // Keys typed meanwhile do nothing. (Wine keeps the console at the size
+  // it had at the start, so a larger window cannot be shown here.)
+  s->send("y0");
+  watch(*s, 500ms);
+  EXPECT_FALSE(s->has_ended());
+  EXPECT_EQ(dir_.read_file("TPN.fil"), make_tpn_image(4096, 80));
+}
+
 // Another Windows program holds a file open without sharing it.
 class FileHolder {
  public:
