@@ -320,6 +320,62 @@ TEST_F(WineSubedit, AReadOnlyRandplanEndsWithTheAccessReportAsAnOrdinaryUser) {
   EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
 }
 
+TEST_F(WineSubedit, KeysFromARedirectedFileWithCrLfLines) {
+  // A Windows text file of keys: the folder, Y, the count, the quit.
+  const std::filesystem::path keys = dir_.path() / "keys.txt";
+  {
+    std::ofstream out(keys, std::ios::binary);
+    out << "a\r\ny7\r\nz\r\n";
+  }
+  const int in = ::open(keys.c_str(), O_RDONLY);
+  ASSERT_GE(in, 0);
+  PtySession::Options options;
+  options.program = WINE_PROGRAM;
+  options.arguments = {SUBEDIT_EXE};
+  options.working_directory = dir_.path();
+  options.environment = wine_environment();
+  options.stdin_fd = in;
+  auto s = std::make_unique<PtySession>(options);
+  ::close(in);
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir_.read_file("Randplan.fil"),
+            randplan_with(make_randplan_image(counts_), dir_.read_file("TPN.fil"), 17, 7));
+}
+
+TEST_F(WineSubedit, KeysFromAPipeThatEndsMidEntry) {
+  // The keys come through a pipe that ends during the count entry: the end
+  // of redirected input during line input is "Input past end of file",
+  // with no key prompt, and nothing is written.
+  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  const std::string typed = "a\ny12";
+  ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ::close(keys[1]);
+  PtySession::Options options;
+  options.program = WINE_PROGRAM;
+  options.arguments = {SUBEDIT_EXE};
+  options.working_directory = dir_.path();
+  options.environment = wine_environment();
+  options.stdin_fd = keys[0];
+  auto s = std::make_unique<PtySession>(options);
+  ::close(keys[0]);
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_TRUE(s->wait_until(
+      [&] {
+        return s->flowing_text().find("Input past end of file in module SUBEDIT ") !=
+               std::string::npos;
+      },
+      kWineTimeout))
+      << s->screen_text();
+  EXPECT_EQ(s->flowing_text().find("Hit any key"), std::string::npos);
+  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+}
+
 class WineFreqgen : public ::testing::Test {
  protected:
   WineFreqgen() { dir_.write_file("TPN.fil", make_tpn_image(4096, 80)); }
