@@ -557,9 +557,10 @@ TEST(WineWaiting, NoProcessorTimeWhileWaitingLittleWhileBlinking) {
   const long dialog_used = cpu_ms(s->pid()) - dialog_start;
   std::cout << "[ figure ] SUBEDIT.exe under Wine, processor time per 5 s: " << menu_used
             << " ms waiting at the menu, " << dialog_used << " ms while the heading blinks\n";
-  // The clock of /proc counts in steps of 10 ms.
+  // Under 10 ms per 5 s, waiting or blinking; the clock of /proc counts in
+  // steps of 10 ms, so one step may fall into the time looked at.
   EXPECT_LE(menu_used, 10);
-  EXPECT_LE(dialog_used, 20);
+  EXPECT_LE(dialog_used, 10);
   s->send("n");
   ASSERT_TRUE(s->wait_for_text(24, "? ", kWineTimeout)) << s->screen_text();
   s->send("z\r");
