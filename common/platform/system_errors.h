@@ -3,6 +3,8 @@
 // layer acts on. Each platform sorts its own codes.
 #pragma once
 
+#include <span>
+
 #include "platform/file_calls.h"
 
 namespace addon {
@@ -17,6 +19,31 @@ enum class FileOperation {
 
 // The error number for a failure met by operation.
 int error_number_for(FileOperation operation, SystemError code);
+
+// One row of a platform's table of failure codes: the error number that
+// each operation ends with, and whether an open so refused is tried again
+// with less access.
+struct SystemErrorRow {
+  SystemError code;
+  int open;
+  int create;
+  int read;
+  int write;
+  int close;
+  bool access_refusal;
+
+  int number_for(FileOperation operation) const;
+};
+
+// A row whose code gives the same error number for every operation.
+constexpr SystemErrorRow same_for_every_operation(SystemError code, int number,
+                                                  bool access_refusal = false) {
+  return SystemErrorRow{code, number, number, number, number, number, access_refusal};
+}
+
+// The row of code in table, or fallback when the table has none.
+const SystemErrorRow& find_error_row(std::span<const SystemErrorRow> table, SystemError code,
+                                     const SystemErrorRow& fallback);
 
 // An open refused for lack of access: tried again with less access
 // (read-write, then write-only, then read-only).

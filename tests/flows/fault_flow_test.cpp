@@ -215,7 +215,7 @@ struct Seen {
 Seen run_with_fault(addon::ProgramBody body, const char* module,
                     const std::vector<std::string>& keys, const Fault& fault,
                     const ErrnoErrors& row, std::size_t short_length) {
-  FaultInjector injector(fault, row.errno_value, short_length);
+  FaultInjector injector(fault, row.code, short_length);
   MemoryTerminal terminal;
   for (const std::string& chunk : keys) terminal.type(chunk);
   Seen seen;
@@ -344,8 +344,8 @@ TEST(FaultsThroughTheEditor, EveryErrnoAtEveryFileCall) {
   for (const ErrnoErrors& row : addon::errno_error_table()) {
     const std::size_t short_length = row_number++ % 4;
     for (const Kind& kind : kinds) {
-      SCOPED_TRACE(std::string(kind.name) + ", errno " + std::to_string(row.errno_value) + " (" +
-                   std::strerror(row.errno_value) + ")");
+      SCOPED_TRACE(std::string(kind.name) + ", errno " + std::to_string(row.code) + " (" +
+                   std::strerror(row.code) + ")");
       TempDir dir;
       const bool plan_missing = kind.target_missing && kind.fault.file == "randplan.fil";
       const bool table_missing = kind.target_missing && kind.fault.file == "tpn.fil";
@@ -400,8 +400,8 @@ TEST(FaultsThroughTheUtility, EveryErrnoAtEveryFileCall) {
   for (const ErrnoErrors& row : addon::errno_error_table()) {
     const std::size_t short_length = row_number++ % 4;
     for (const Kind& kind : kinds) {
-      SCOPED_TRACE(std::string(kind.name) + ", errno " + std::to_string(row.errno_value) + " (" +
-                   std::strerror(row.errno_value) + ")");
+      SCOPED_TRACE(std::string(kind.name) + ", errno " + std::to_string(row.code) + " (" +
+                   std::strerror(row.code) + ")");
       TempDir dir;
       if (!kind.target_missing) dir.write_file("TPN.fil", table);
 

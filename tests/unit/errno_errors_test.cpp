@@ -192,11 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Errno, ErrnoErrorsTest, ::testing::ValuesIn(kRows),
 
 TEST(ErrnoErrorTableTest, EveryRowOfTheTableIsCheckedAbove) {
   for (const ErrnoErrors& row : errno_error_table()) {
-    const bool checked = std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) {
-      return r.errno_value == row.errno_value;
-    });
-    EXPECT_TRUE(checked) << "errno " << row.errno_value << " (" << std::strerror(row.errno_value)
-                         << ")";
+    const bool checked = std::any_of(std::begin(kRows), std::end(kRows),
+                                     [&](const Row& r) { return r.errno_value == row.code; });
+    EXPECT_TRUE(checked) << "errno " << row.code << " (" << std::strerror(row.code) << ")";
   }
 }
 

@@ -75,10 +75,10 @@ TEST(Win32Errors, TheCodesTheFileLayerActsOn) {
 }
 
 TEST(Win32Errors, EveryCodeHasOneRow) {
-  std::set<unsigned long> seen;
+  std::set<SystemError> seen;
   for (const Win32Errors& row : win32_error_table()) {
     EXPECT_TRUE(seen.insert(row.code).second) << "code " << row.code << " twice";
-    EXPECT_NE(row.code, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND))
+    EXPECT_NE(row.code, static_cast<SystemError>(ERROR_FILE_NOT_FOUND))
         << "a missing file is created, never reported";
   }
 }

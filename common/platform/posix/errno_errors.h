@@ -11,16 +11,8 @@
 
 namespace addon {
 
-// One row of the table: the error number per operation.
-struct ErrnoErrors {
-  int errno_value;
-  int open;
-  int create;
-  int read;
-  int write;
-  int close;
-  bool access_refusal;
-};
+// One row of the table: an errno and the error number per operation.
+using ErrnoErrors = SystemErrorRow;
 
 // Every errno that has a row; any other errno gets the fallback row.
 std::span<const ErrnoErrors> errno_error_table();

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <array>
 
 #include "errors/message_table.h"
@@ -29,7 +28,7 @@ constexpr unsigned long kDiskQuotaExceeded = 1295;
 
 // Every operation gives the same number.
 constexpr Win32Errors all(unsigned long code, int number, bool refusal = false) {
-  return Win32Errors{code, number, number, number, number, number, refusal};
+  return same_for_every_operation(static_cast<SystemError>(code), number, refusal);
 }
 
 // Columns: code, open, create, read, write, close, retried with less access.
@@ -88,25 +87,12 @@ constexpr auto kTable = std::to_array<Win32Errors>({
 // own is an access error; a read or write that fails is a device failure.
 constexpr Win32Errors kFallback{0, kAccess, kAccess, kIo, kIo, kAccess, false};
 
-const Win32Errors& row_for(SystemError code) {
-  const auto wanted = static_cast<unsigned long>(code);
-  const auto* row = std::find_if(kTable.begin(), kTable.end(),
-                                 [wanted](const Win32Errors& r) { return r.code == wanted; });
-  return row == kTable.end() ? kFallback : *row;
-}
+const Win32Errors& row_for(SystemError code) { return find_error_row(kTable, code, kFallback); }
 
 }  // namespace
 
 int error_number_for(FileOperation operation, SystemError code) {
-  const Win32Errors& row = row_for(code);
-  switch (operation) {
-    case FileOperation::kOpen: return row.open;
-    case FileOperation::kCreate: return row.create;
-    case FileOperation::kRead: return row.read;
-    case FileOperation::kWrite: return row.write;
-    case FileOperation::kClose: return row.close;
-  }
-  return kFallback.open;
+  return row_for(code).number_for(operation);
 }
 
 bool is_access_refusal(SystemError code) { return row_for(code).access_refusal; }
@@ -121,6 +107,5 @@ bool is_handle_refusal(SystemError code) {
 }
 
 std::span<const Win32Errors> win32_error_table() { return kTable; }
-const Win32Errors& win32_fallback_errors() { return kFallback; }
 
 }  // namespace addon

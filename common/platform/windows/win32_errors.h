@@ -11,19 +11,10 @@
 
 namespace addon {
 
-// One row of the table: the error number per operation.
-struct Win32Errors {
-  unsigned long code;
-  int open;
-  int create;
-  int read;
-  int write;
-  int close;
-  bool access_refusal;  // an open tried again with less access
-};
+// One row of the table: a code and the error number per operation.
+using Win32Errors = SystemErrorRow;
 
 // Every code that has a row; any other code gets the fallback row.
 std::span<const Win32Errors> win32_error_table();
-const Win32Errors& win32_fallback_errors();
 
 }  // namespace addon
