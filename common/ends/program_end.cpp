@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/console_session.h"
 #include "errors/message_table.h"
+#include "platform/ending_requests.h"
 
 namespace addon {
 
@@ -22,6 +23,10 @@ constexpr int kKeyPromptPauseMs = 200;
 // The key prompt, given only when a user sits at the console: when either
 // side is redirected nobody could answer it.
 void give_key_prompt(Console& console) {
+  // A failure in the middle of a change to a data file ends that change:
+  // what held the ending requests back for it must not keep them from the
+  // prompt, where the user may wait a long time.
+  release_all_ending_requests();
   if (!console.input_is_terminal() || !console.output_is_terminal()) return;
   ScreenModel& model = console.model();
   model.line_end();

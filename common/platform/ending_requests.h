@@ -9,5 +9,9 @@ namespace addon {
 // release lets them through.
 void hold_ending_requests();
 void release_ending_requests();
+// Lets everything held through at once, however deep the holds: used by an
+// end of the program, after which no change goes on and the program only
+// waits at its key prompt, where an ending request must act at once.
+void release_all_ending_requests();
 
 }  // namespace addon

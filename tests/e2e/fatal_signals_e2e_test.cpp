@@ -144,5 +144,30 @@ TEST(FileSizeLimit, AWriteOverTheLimitEndsWithDiskFull) {
   EXPECT_EQ(folder.changes(), "");
 }
 
+// The write that fails in the middle of a change leaves the program at the
+// key prompt; the change is over, so an ending signal acts there at once
+// instead of waiting for a key.
+TEST(FileSizeLimit, AnEndingSignalAtThePromptAfterTheFailedWriteActsAtOnce) {
+  DataFolder folder;
+  PtySession::Options options;
+  options.program = FREQGEN_PATH;
+  options.working_directory = folder.dir().path();
+  options.file_size_limit = 0;
+  PtySession s(options);
+  ASSERT_TRUE(reach_levels(s));
+  s.send("5");
+  ASSERT_TRUE(s.wait_until(
+      [&] { return s.screen_text().find("Hit any key to return to system") != std::string::npos; },
+      kScreenTimeout))
+      << s.screen_text();
+  s.send_signal(SIGTERM);
+  const auto end = s.wait_exit(kScreenTimeout);
+  ASSERT_TRUE(end.has_value()) << "the program did not end at the signal";
+  EXPECT_TRUE(end->signalled) << describe_end(end);
+  EXPECT_EQ(end->signal, SIGTERM) << describe_end(end);
+  expect_terminal_given_back(s);
+  EXPECT_EQ(folder.changes(), "");
+}
+
 }  // namespace
 }  // namespace addon::testing
