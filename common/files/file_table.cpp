@@ -1,6 +1,7 @@
 // The FileTable and the four file operations. Every read and write is one
-// positioned call straight to the operating system: there is no buffer, no
-// cache and no file offset kept between calls.
+// positioned call straight to the operating system: no file data is
+// buffered or cached and no file offset is kept between calls. Only the
+// answers of a folder's listing are kept, while the folder is unchanged.
 #include "files/file_table.h"
 
 #include <array>
