@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "ends/command_line.h"
+#include "run/command_line.h"
 #include "subedit.h"
 
 namespace {

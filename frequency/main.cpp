@@ -1,7 +1,7 @@
 #include <string_view>
 
-#include "ends/command_line.h"
 #include "freqgen.h"
+#include "run/command_line.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/console_print.h"
 #include "console/console_session.h"
-#include "ends/program_end.h"
+#include "console/program_end.h"
 #include "entry/line_editor.h"
 #include "entry/number_entry_conversion.h"
 #include "entry/text_entry_conversion.h"

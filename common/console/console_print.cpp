@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/console_session.h"
-#include "ends/program_end.h"
+#include "console/program_end.h"
 #include "entry/number_format.h"
 #include "errors/message_table.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "ends/program_end.h"
+#include "console/program_end.h"
 #include "errors/message_table.h"
 #include "files/file_table.h"
 

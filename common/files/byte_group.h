@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ends/call_site.h"
+#include "errors/call_site.h"
 
 namespace addon {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "ends/program_end.h"
+#include "console/program_end.h"
 #include "errors/message_table.h"
 
 namespace addon {

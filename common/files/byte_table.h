@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ends/call_site.h"
+#include "errors/call_site.h"
 #include "files/byte_group.h"
 
 namespace addon {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "ends/program_end.h"
+#include "console/program_end.h"
 #include "errors/message_table.h"
 #include "files/file_system_calls.h"
 #include "platform/system_errors.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ends/call_site.h"
+#include "errors/call_site.h"
 #include "platform/file_calls.h"
 
 namespace addon {

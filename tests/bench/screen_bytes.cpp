@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "ends/program_run.h"
 #include "freqgen.h"
 #include "platform/terminal_port.h"
 #include "platform/windows/console_cells.h"
+#include "run/program_run.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
 #include "subedit.h"

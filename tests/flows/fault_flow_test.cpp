@@ -20,9 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "console/program_end.h"
 #include "data_files.h"
-#include "ends/program_end.h"
-#include "ends/program_run.h"
 #include "files/file_system_calls.h"
 #include "files/file_table.h"
 #include "flow_helpers.h"
@@ -30,6 +29,7 @@
 #include "memory_terminal.h"
 #include "platform/posix/errno_errors.h"
 #include "platform/posix/posix_file_calls.h"
+#include "run/program_run.h"
 #include "screen/ansi_sequences.h"
 #include "subedit.h"
 #include "temp_dir.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ends/program_run.h"
 #include "memory_terminal.h"
+#include "run/program_run.h"
 #include "screen/screen_model.h"
 #include "screen_rows.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ends/program_run.h"
 #include "freqgen.h"
 #include "memory_terminal.h"
+#include "run/program_run.h"
 #include "subedit.h"
 #include "temp_dir.h"
 

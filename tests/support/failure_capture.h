@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "ends/program_end.h"
+#include "console/program_end.h"
 
 namespace addon::testing {
 

@@ -14,7 +14,7 @@
 #include "console/console_input.h"
 #include "console/console_print.h"
 #include "console_test_run.h"
-#include "ends/call_site.h"
+#include "errors/call_site.h"
 #include "errors/message_table.h"
 #include "files/file_system_calls.h"
 #include "files/file_table.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "ends/program_run.h"
+#include "run/program_run.h"
 
 namespace addon {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "ends/call_site.h"
+#include "errors/call_site.h"
 
 namespace addon {
 

@@ -1,4 +1,4 @@
-#include "ends/program_run.h"
+#include "run/program_run.h"
 
 #include <exception>
 #include <memory>

@@ -1,7 +1,7 @@
 // The three ends of a program. Each closes all files, gives the console
 // back and leaves the program body by throwing ProgramEnd. Their text goes
 // through the screen model, so the console's cursor follows it.
-#include "ends/program_end.h"
+#include "console/program_end.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ends/program_end.h"
+#include "console/program_end.h"
 #include "screen/screen_model.h"
 
 namespace addon {

@@ -1,4 +1,4 @@
-#include "ends/command_line.h"
+#include "run/command_line.h"
 
 #include <cstdio>
 #include <string>
