@@ -61,11 +61,7 @@ TEST_P(MoreEndingSignals, DiesOfTheSignalAndGivesTheTerminalBack) {
   ASSERT_TRUE(wait_sleeping(*s)) << "state " << s->process_state();
   ASSERT_TRUE(is_raw(s->settings_now()));
 
-  s->send_signal(sig.number);
-  const auto end = s->wait_exit(kScreenTimeout);
-  ASSERT_TRUE(end.has_value()) << "the program did not end\n" << s->screen_text();
-  EXPECT_TRUE(end->signalled) << describe_end(end);
-  EXPECT_EQ(end->signal, sig.number) << describe_end(end);
+  ASSERT_TRUE(dies_of_signal(*s, sig.number));
   expect_terminal_given_back(*s);
   EXPECT_EQ(folder.changes(), "");
 }
@@ -160,11 +156,7 @@ TEST(FileSizeLimit, AnEndingSignalAtThePromptAfterTheFailedWriteActsAtOnce) {
       [&] { return s.screen_text().find("Hit any key to return to system") != std::string::npos; },
       kScreenTimeout))
       << s.screen_text();
-  s.send_signal(SIGTERM);
-  const auto end = s.wait_exit(kScreenTimeout);
-  ASSERT_TRUE(end.has_value()) << "the program did not end at the signal";
-  EXPECT_TRUE(end->signalled) << describe_end(end);
-  EXPECT_EQ(end->signal, SIGTERM) << describe_end(end);
+  ASSERT_TRUE(dies_of_signal(s, SIGTERM));
   expect_terminal_given_back(s);
   EXPECT_EQ(folder.changes(), "");
 }

@@ -334,4 +334,17 @@ inline std::string describe_end(const std::optional<ProcessEnd>& end) {
   return "lost";
 }
 
+// Sends the signal and holds that the program ends by that very signal,
+// as a process ends by one that it does not catch.
+inline ::testing::AssertionResult dies_of_signal(PtySession& s, int sig) {
+  s.send_signal(sig);
+  const auto end = s.wait_exit(kScreenTimeout);
+  if (!end) return ::testing::AssertionFailure() << "the program did not end\n" << s.screen_text();
+  if (!end->signalled || end->signal != sig) {
+    return ::testing::AssertionFailure()
+           << "it ended by " << describe_end(end) << ", not signal " << sig;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace addon::testing

@@ -54,11 +54,7 @@ TEST_P(EndingSignalAtAWait, DiesOfTheSignalAndGivesTheTerminalBack) {
   EXPECT_TRUE(is_raw(s->settings_now())) << describe_terminal_settings(s->settings_now());
   EXPECT_EQ(s->cursor_visible(), wait.line_input);
 
-  s->send_signal(sig.number);
-  const auto end = s->wait_exit(kScreenTimeout);
-  ASSERT_TRUE(end.has_value()) << "the program did not end\n" << s->screen_text();
-  EXPECT_TRUE(end->signalled) << describe_end(end);
-  EXPECT_EQ(end->signal, sig.number) << describe_end(end);
+  ASSERT_TRUE(dies_of_signal(*s, sig.number));
   expect_terminal_given_back(*s);
   EXPECT_EQ(folder.changes(), "");
 }
@@ -252,10 +248,7 @@ TEST(EndingSignalAtTheKeyPrompt, GivesTheTerminalBackWithTheCursorBehindThePromp
     ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout))
         << s->screen_text();
     ASSERT_TRUE(wait_sleeping(*s));
-    s->send_signal(sig.number);
-    const auto end = s->wait_exit(kScreenTimeout);
-    ASSERT_TRUE(end.has_value());
-    EXPECT_TRUE(end->signalled && end->signal == sig.number) << describe_end(end);
+    ASSERT_TRUE(dies_of_signal(*s, sig.number));
     ASSERT_TRUE(s->wait_output_end(kScreenTimeout));
     EXPECT_EQ(s->cursor_row(), 21) << s->screen_text();
     EXPECT_EQ(s->cursor_col(), 32);

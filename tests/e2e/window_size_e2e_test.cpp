@@ -138,10 +138,7 @@ TEST(WindowTooSmall, AnEndingSignalDuringTheNoticeGivesTheTerminalBackBelowIt) {
   s->resize(20, 60);
   ASSERT_TRUE(shows_notice(*s, "SUBEDIT needs a window of at least 80 x 24; this one is 60 x 20."));
   ASSERT_TRUE(wait_sleeping(*s));
-  s->send_signal(SIGTERM);
-  const auto end = s->wait_exit(kScreenTimeout);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_TRUE(end->signalled && end->signal == SIGTERM) << describe_end(end);
+  ASSERT_TRUE(dies_of_signal(*s, SIGTERM));
   ASSERT_TRUE(s->wait_output_end(kScreenTimeout));
   // The notice takes two rows of 60 columns; the shell goes on below them.
   EXPECT_EQ(s->cursor_row(), 3) << s->screen_text();
