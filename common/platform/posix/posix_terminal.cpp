@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/output_without_waiting.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_signals.h"
 
@@ -64,23 +65,23 @@ void PosixTerminal::discard_input() {
   if (::isatty(STDIN_FILENO) != 0) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
+// Each write() takes only what the output takes at once, with the handled
+// signals held back for the call, so that no handler's bytes land inside
+// it. While the output takes nothing, the wait for room lets the signals
+// through: an ending signal ends the program even when the terminal never
+// reads again, and a stop stops it. Requests held back for a change to a
+// data file stay held back in that wait too.
 void PosixTerminal::write_output(std::string_view bytes) {
-  const signals::HandledSignalsBlocked blocked;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, -1);
-        continue;
-      }
-      return;  // the output has gone away; nothing more can be shown
+  while (!bytes.empty()) {
+    const signals::HandledSignalsBlocked blocked;
+    const long n = write_without_waiting(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) return;  // the output has gone away; nothing more can be shown
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
     }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    ::ppoll(&out, 1, nullptr, &blocked.previous());
   }
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/posix/output_without_waiting.h"
+
 namespace addon::terminal_signals {
 namespace {
 
@@ -70,18 +72,6 @@ void list_handled() {
   for (int sig : kControlSignals) add(sig, false);
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void apply_saved() {
   if (g_raw_wanted != 0 && g_saved_valid != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
@@ -95,8 +85,11 @@ void apply_raw_if_foreground() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
 }
 
+// Offered without waiting: a terminal that takes no output (a frozen
+// emulator, a stalled link) must not keep the process from its end or its
+// stop. tcsetattr with TCSANOW does not wait for the output either.
 void give_back_screen() {
-  write_all(STDOUT_FILENO, g_restore, static_cast<std::size_t>(g_restore_size));
+  offer_without_waiting(STDOUT_FILENO, g_restore, static_cast<std::size_t>(g_restore_size));
 }
 
 void request_repaint() {

@@ -48,6 +48,10 @@ class HandledSignalsBlocked {
   HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
   HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
 
+  // The signal mask from before: what a wait lets through (ppoll,
+  // sigsuspend), held ending requests staying held.
+  const sigset_t& previous() const { return previous_; }
+
  private:
   sigset_t previous_;
 };
