@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -12,9 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -27,9 +26,29 @@ struct ProcessStat {
   std::string name;
 };
 
+// The whole of a file under /proc; empty when the process has gone (which
+// it may do while the file is read).
+inline std::string proc_file(pid_t pid, const char* name) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0) text.clear();
+    break;
+  }
+  ::close(fd);
+  return text;
+}
+
 inline ProcessStat process_stat(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string text = proc_file(pid, "stat");
   ProcessStat stat;
   const auto open_paren = text.find('(');
   const auto close_paren = text.rfind(')');
@@ -46,7 +65,7 @@ inline ProcessStat process_stat(pid_t pid) {
 // How often the process has gone to sleep of its own accord: each wait for
 // input or for room to write counts one.
 inline long voluntary_switches(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  std::istringstream file(proc_file(pid, "status"));
   std::string line;
   const std::string key = "voluntary_ctxt_switches:";
   while (std::getline(file, line)) {

@@ -72,6 +72,13 @@ void PosixTerminal::discard_input() {
 // reads again, and a stop stops it. Requests held back for a change to a
 // data file stay held back in that wait too.
 void PosixTerminal::write_output(std::string_view bytes) {
+  const int stops_before = signals::stops_so_far();
+  {
+    // Nothing is drawn from the background: a job there waits, stopped,
+    // for the terminal.
+    const signals::HandledSignalsBlocked blocked;
+    signals::wait_for_foreground();
+  }
   while (!bytes.empty()) {
     const signals::HandledSignalsBlocked blocked;
     const long n = write_without_waiting(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -82,6 +89,10 @@ void PosixTerminal::write_output(std::string_view bytes) {
     }
     pollfd out{STDOUT_FILENO, POLLOUT, 0};
     ::ppoll(&out, 1, nullptr, &blocked.previous());
+    // The terminal was given back meanwhile: the rest of these bytes would
+    // land on whatever the shell showed, and the repaint that follows the
+    // continue draws everything anyway.
+    if (signals::stops_so_far() != stops_before) return;
   }
 }
 

@@ -13,9 +13,10 @@ class PosixTerminal final : public TerminalPort {
   // Uses file descriptors 0 and 1; any of 0, 1 and 2 that is closed is
   // first opened on /dev/null. Installs the signal handlers: every
   // signal whose default action ends the process restores the terminal and
-  // ends the process by the signal; SIGTSTP restores and stops, SIGCONT
-  // takes raw mode back and asks for a repaint; SIGWINCH asks for a
-  // repaint. SIGXFSZ is ignored.
+  // ends the process by the signal; SIGTSTP, SIGTTIN and SIGTTOU restore
+  // and stop, SIGCONT takes raw mode back and asks for a repaint once the
+  // process is in the foreground (in the background it stays stopped);
+  // SIGWINCH asks for a repaint. SIGXFSZ is ignored.
   PosixTerminal();
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;

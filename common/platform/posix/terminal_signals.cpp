@@ -31,7 +31,10 @@ constexpr int kAsyncEndingSignals[] = {
     SIGSTKFLT,
 #endif
 };
-constexpr int kControlSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// The stops: from the keyboard or from outside (SIGTSTP), and those the
+// terminal sends to a job that reads or sets it from the background.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kControlSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 constexpr std::size_t kMaxHandled = 96;
 constexpr std::size_t kRestoreCapacity = 256;
 
@@ -42,6 +45,13 @@ struct termios g_raw {};
 volatile sig_atomic_t g_saved_valid = 0;
 volatile sig_atomic_t g_raw_wanted = 0;  // raw mode is on, apart from a stop
 volatile sig_atomic_t g_repaint = 0;
+// The terminal has been given back for a stop (or found taken by another
+// job at a continue) and not yet taken again: nothing here touches it.
+volatile sig_atomic_t g_released = 0;
+volatile sig_atomic_t g_stops = 0;
+// SIGTTIN can stop the process while it waits for the foreground: not when
+// whoever started it chose to ignore the signal.
+volatile sig_atomic_t g_can_wait_stopped = 0;
 char g_restore[kRestoreCapacity];
 volatile sig_atomic_t g_restore_size = 0;
 int g_pipe[2] = {-1, -1};
@@ -76,13 +86,18 @@ void apply_saved() {
   if (g_raw_wanted != 0 && g_saved_valid != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
 
-// Raw mode only while this process owns the terminal: a job continued in
-// the background leaves the shell's settings alone.
-void apply_raw_if_foreground() {
-  if (g_raw_wanted == 0) return;
-  const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
-  if (owner != -1 && owner != ::getpgrp()) return;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+bool is_stop_signal(int sig) {
+  return std::find(std::begin(kStopSignals), std::end(kStopSignals), sig) != std::end(kStopSignals);
+}
+
+// True unless standard input or output is this process's terminal and
+// another process group owns it.
+bool in_foreground() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    const pid_t owner = ::tcgetpgrp(fd);
+    if (owner != -1 && owner != ::getpgrp()) return false;
+  }
+  return true;
 }
 
 // Offered without waiting: a terminal that takes no output (a frozen
@@ -113,32 +128,108 @@ void set_default_and_raise(int sig) {
 }
 
 void on_ending_signal(int sig) {
-  if (g_raw_wanted != 0) {
-    apply_saved();
-    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  if (g_released == 0 && in_foreground()) {
+    if (g_raw_wanted != 0) {
+      apply_saved();
+      ::tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+    give_back_screen();
   }
-  give_back_screen();
   set_default_and_raise(sig);
   ::_exit(128 + sig);  // only if the default action did not end the process
 }
 
-void install_handler(int sig);
+// Stops the process by the signal's default action, with the handled
+// signals held back but this one; returns once it is continued (at once
+// when the system drops the stop). The handler is back in place after.
+void stop_by_default(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction handler {};
+  ::sigaction(sig, &dfl, &handler);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &one, &before);
+  ::raise(sig);
+  ::sigprocmask(SIG_UNBLOCK, &one, nullptr);  // the process stops here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(sig, &handler, nullptr);
+}
+
+// A SIGCONT that waits, held back, for its handler is dropped: what
+// follows can then tell a real stop (continued by a new SIGCONT) from one
+// the system dropped.
+void drop_pending_continue() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction handler {};
+  ::sigaction(SIGCONT, &ignore, &handler);
+  ::sigaction(SIGCONT, &handler, nullptr);
+}
+
+bool pending(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  return ::sigpending(&set) == 0 && sigismember(&set, sig) == 1;
+}
+
+bool ending_signal_pending() {
+  sigset_t set;
+  sigemptyset(&set);
+  if (::sigpending(&set) != 0) return false;
+  const sigset_t ending = ending_signal_set();
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&set, sig) == 1 && sigismember(&ending, sig) == 1) return true;
+  }
+  return false;
+}
+
+// Gives the terminal back before a stop: its settings, and the bytes that
+// show the cursor and reset the colours. A terminal that another job owns
+// by now is left alone.
+void release_terminal() {
+  if (g_released != 0) return;
+  g_released = 1;
+  g_stops = g_stops + 1;
+  if (!in_foreground()) return;
+  apply_saved();
+  give_back_screen();
+}
+
+// After a continue: the terminal is taken again (raw mode; the repaint
+// brings the screen and the bytes that take the terminal) only in the
+// foreground. In the background the process does not touch it and waits,
+// stopped, until the shell brings it to the foreground.
+void take_terminal_when_foreground() {
+  if (!in_foreground()) {
+    // The terminal is not ours now, even when no stop of ours gave it up
+    // (SIGSTOP, which cannot be caught).
+    if (g_released == 0) {
+      g_released = 1;
+      g_stops = g_stops + 1;
+    }
+    if (!wait_for_foreground()) return;
+  }
+  if (g_raw_wanted != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+  g_released = 0;
+  request_repaint();
+}
 
 void on_stop_signal(int sig) {
   const int saved_errno = errno;
-  apply_saved();
-  give_back_screen();
-  set_default_and_raise(sig);  // the process stops here until SIGCONT
-  install_handler(sig);
-  apply_raw_if_foreground();
-  request_repaint();
+  release_terminal();
+  stop_by_default(sig);
+  take_terminal_when_foreground();
   errno = saved_errno;
 }
 
 void on_continue_signal(int) {
   const int saved_errno = errno;
-  apply_raw_if_foreground();
-  request_repaint();
+  take_terminal_when_foreground();
   errno = saved_errno;
 }
 
@@ -150,7 +241,7 @@ void on_resize_signal(int) {
 
 void install_handler(int sig) {
   struct sigaction action {};
-  if (sig == SIGTSTP)
+  if (is_stop_signal(sig))
     action.sa_handler = on_stop_signal;
   else if (sig == SIGCONT)
     action.sa_handler = on_continue_signal;
@@ -196,6 +287,20 @@ sigset_t ending_signal_set() {
   return set;
 }
 
+bool wait_for_foreground() {
+  while (!in_foreground()) {
+    if (g_can_wait_stopped == 0 || ending_signal_pending()) return false;
+    drop_pending_continue();
+    stop_by_default(SIGTTIN);
+    // A real stop ends with a SIGCONT, which now waits for its handler; the
+    // system drops the stop of a group that no shell could continue.
+    if (!pending(SIGCONT)) return false;
+  }
+  return true;
+}
+
+int stops_so_far() { return g_stops; }
+
 bool enter_raw() {
   if (::isatty(STDIN_FILENO) == 0) return false;
   const HandledSignalsBlocked blocked;
@@ -210,8 +315,13 @@ bool enter_raw() {
     }
   }
   if (ok && g_raw_wanted == 0) {
-    ok = ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw) == 0;
-    if (ok) g_raw_wanted = 1;
+    // A job started in the background sets nothing until it has the
+    // terminal (with SIGTTOU held back the system would let it).
+    ok = wait_for_foreground() && ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw) == 0;
+    if (ok) {
+      g_raw_wanted = 1;
+      g_released = 0;
+    }
   }
   return ok;
 }
@@ -246,6 +356,7 @@ void install() {
     const bool ignored = h.previous.sa_handler == SIG_IGN;
     h.replaced = !(ignored && h.sig != SIGCONT && h.sig != SIGWINCH);
     if (h.replaced) install_handler(h.sig);
+    if (h.sig == SIGTTIN) g_can_wait_stopped = h.replaced ? 1 : 0;
   }
   // A write beyond the file size limit then fails with EFBIG, which the
   // file layer reports like a full disk, instead of killing the process.
@@ -262,6 +373,7 @@ void uninstall() {
     if (g_handled[i].replaced) ::sigaction(g_handled[i].sig, &g_handled[i].previous, nullptr);
   }
   ::sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
+  g_can_wait_stopped = 0;
   const HandledSignalsBlocked blocked;
   for (int& fd : g_pipe) {
     if (fd >= 0) ::close(fd);

@@ -18,10 +18,11 @@ void leave_raw();
 
 // Installs the handlers and the self-pipe: every signal whose default
 // action ends the process gives the terminal back and then ends it by the
-// same signal; SIGTSTP gives it back and stops, SIGCONT takes raw mode
-// back, SIGWINCH asks for a repaint. SIGXFSZ is ignored, so that a write
-// over the file size limit fails instead. uninstall puts the previous
-// actions back.
+// same signal; SIGTSTP, SIGTTIN and SIGTTOU give it back and stop it;
+// SIGCONT takes the terminal again and asks for a repaint once the process
+// is in the foreground, and until then keeps it stopped; SIGWINCH asks for
+// a repaint. SIGXFSZ is ignored, so that a write over the file size limit
+// fails instead. uninstall puts the previous actions back.
 void install();
 void uninstall();
 
@@ -31,6 +32,18 @@ sigset_t ending_signal_set();
 
 // Stored with the signals blocked, so a handler never sees half of them.
 void set_restore_bytes(const char* bytes, std::size_t size);
+
+// Until this process's group owns the terminal (when standard input or
+// output is the process's terminal): meanwhile it waits, stopped, as a job
+// that reads from the terminal in the background. False when it cannot
+// wait so (its group has no shell left to continue it, stops are ignored)
+// or an ending signal is waiting. Called with the handled signals held
+// back.
+bool wait_for_foreground();
+
+// How many times the terminal has been given back for a stop: output that
+// a stop interrupted is not carried on, the repaint after it draws all.
+int stops_so_far();
 
 // The read end of the self-pipe (-1 before install), and a drain of it.
 int wake_fd();
