@@ -1,7 +1,8 @@
 // An ending signal while the terminal takes no output, as with a terminal
 // emulator that has frozen or a remote link that has stalled: the
 // program's write cannot go on, yet TERM, HUP, INT and QUIT must still end
-// it promptly, by the signal, with the terminal's settings given back.
+// it promptly, by the signal, with the terminal's settings given back, and
+// a stop must still stop it.
 //
 // The terminal's buffer towards its reader is filled from the terminal's
 // own side and never read while the program runs, so its next write finds
@@ -138,6 +139,49 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, EndingSignalWhileOutputBlocked,
                          [](const ::testing::TestParamInfo<BlockedCase>& p) {
                            return std::string(p.param.name);
                          });
+
+// A stop from outside acts as well while the terminal takes no output; the
+// continue, once the terminal reads again, brings the whole screen back
+// with what was typed.
+TEST(StopWhileOutputBlocked, StopsAndTheContinueRepaintsTheWholeScreen) {
+  DataFolder folder;
+  auto s = folder.start(Program::kSubedit);
+  ASSERT_TRUE(reach_menu(*s));
+  ASSERT_TRUE(wait_sleeping(*s));
+  ScreenCopy typed = copy_screen(*s);
+  typed.cells[static_cast<std::size_t>(23 * 80 + 78)].ch = U'5';
+  const pid_t pid = s->pid();
+  const ProcessEndWatch watch(pid);
+  ASSERT_TRUE(watch.valid()) << "no pidfd for the program";
+
+  ASSERT_TRUE(fill_terminal_output(pid));
+  const long asleep = voluntary_switches(pid);
+  s->send("5");
+  ASSERT_TRUE(watch_until(
+      watch, [&] { return voluntary_switches(pid) > asleep && process_stat(pid).state == 'S'; },
+      kScreenTimeout));
+  s->send_signal(SIGTSTP);
+  EXPECT_TRUE(watch_until(
+      watch, [&] { return process_stat(pid).state == 'T'; }, kScreenTimeout))
+      << "not stopped while the terminal takes no output, state " << process_stat(pid).state;
+
+  // The terminal reads again.
+  ASSERT_TRUE(s->wait_stopped(kScreenTimeout));
+  EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()))
+      << "while stopped: " << describe_terminal_settings(s->settings_now());
+  s->inject_output("\x1b[0m\x1b[2J\x1b[H$ ");
+  s->send_signal(SIGCONT);
+  ASSERT_TRUE(s->wait_continued(kScreenTimeout));
+  EXPECT_EQ(wait_for_copy(*s, typed), "") << s->screen_text();
+  EXPECT_TRUE(is_raw(s->settings_now()));
+
+  s->send("\r");  // "5" is no folder letter: the editor ends
+  const auto end = s->wait_exit(kScreenTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_TRUE(end->exited) << describe_end(end);
+  expect_terminal_given_back(*s);
+  EXPECT_EQ(folder.changes(), "");
+}
 
 }  // namespace
 }  // namespace addon::testing
