@@ -16,7 +16,7 @@
 # order, owner, mode and the commit's time (SOURCE_DATE_EPOCH).
 #
 # JOBS=n sets the parallel jobs of the builds (default: the processors).
-# The builds' output goes to build/logs/release.log.
+# The builds' output goes to build/logs/dist.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -24,7 +24,7 @@ ensure_packages "${RELEASE_PACKAGES[@]}"
 
 ROOT=$PWD
 DIST=$ROOT/dist
-LOG=$ROOT/build/logs/release.log
+LOG=$ROOT/build/logs/dist.log
 JOBS=${JOBS:-$(nproc)}
 NAME=stormvale-addon-tools
 

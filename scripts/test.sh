@@ -105,7 +105,7 @@ phase_windows() {
 # release's contents are checked too: the expected entries, owned by 0/0,
 # dated at the commit, the programs stripped and printing the version.
 phase_release() {
-  local log=$LOGS/release.log start=$SECONDS tmp head
+  local log=$LOGS/release-twice.log start=$SECONDS tmp head
   : >"$log"
   head=$(git rev-parse HEAD)
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/addon-release-check.XXXXXX")
