@@ -1,5 +1,8 @@
 # The .zip that cpack makes of the Windows build: SUBEDIT.exe, FREQGEN.exe
-# and README.txt, whose line ends are CR LF as Notepad wants them.
+# and README.txt, whose line ends are CR LF as Notepad wants them. Its
+# entries carry the times of the build; the release's .zip, which holds the
+# same files stripped and dated at the commit, is made by scripts/release.sh
+# from what this build installs.
 file(READ ${PROJECT_SOURCE_DIR}/docs/windows/README.txt.in readme)
 string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" readme "${readme}")
 string(REPLACE "\r\n" "\n" readme "${readme}")

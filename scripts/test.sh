@@ -99,6 +99,104 @@ phase_windows() {
   fi
 }
 
+# The release made twice by scripts/release.sh, from two clones of HEAD in
+# folders of different names, one after the other and under different
+# umasks: the archives and SHA256SUMS must be the same bytes. The first
+# release's contents are checked too: the expected entries, owned by 0/0,
+# dated at the commit, the programs stripped and printing the version.
+phase_release() {
+  local log=$LOGS/release-twice.log start=$SECONDS tmp head
+  : >"$log"
+  head=$(git rev-parse HEAD)
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/addon-release-check.XXXXXX")
+  local first=$tmp/first second=$tmp/other-place/second-clone
+  if ! release_clone "$head" "$first" 022 >>"$log" 2>&1 ||
+    ! release_clone "$head" "$second" 077 >>"$log" 2>&1; then
+    report "release" "scripts/release.sh failed; log: $log"
+    tail -n 30 "$log"
+    TROUBLE=1
+    rm -rf "$tmp"
+    return
+  fi
+  local problems=() name
+  while read -r name; do
+    cmp -s "$first/dist/$name" "$second/dist/$name" ||
+      problems+=("$name differs between the two builds")
+  done < <(find "$first/dist" "$second/dist" -maxdepth 1 -type f -printf '%f\n' | sort -u)
+  mapfile -t -O "${#problems[@]}" problems < <(check_release "$first/dist" "$head" 2>&1)
+  if ((${#problems[@]} > 0)); then
+    report "release" "${#problems[@]} problems; log: $log"
+    printf '  %s\n' "${problems[@]}" | tee -a "$log"
+    TROUBLE=1
+  else
+    report "release" "the same bytes twice ($((SECONDS - start)) s): $(release_sizes "$first/dist")"
+  fi
+  rm -rf "$tmp"
+}
+
+# Clones HEAD into a folder and makes the release there under a umask.
+release_clone() {
+  local head=$1 folder=$2 mask=$3
+  git clone -q --no-hardlinks . "$folder" &&
+    git -C "$folder" checkout -q --detach "$head" &&
+    (umask "$mask" && cd "$folder" && bash scripts/release.sh)
+}
+
+# Prints one line for each thing wrong with the release in a dist/ folder.
+check_release() {
+  local dist=$1 head=$2 x epoch stamp version tarball zipfile top
+  epoch=$(git log -1 --format=%ct "$head")
+  stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+  (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || echo "sha256sum -c SHA256SUMS fails"
+  tarball=$(ls "$dist"/*-linux-x86_64.tar.gz)
+  zipfile=$(ls "$dist"/*-windows-x64.zip)
+  top=$(basename "$tarball" .tar.gz)
+  version=${top#stormvale-addon-tools-}
+  version=${version%-linux-x86_64}
+  local want="$top/
+$top/README.md
+$top/bin/
+$top/bin/FREQGEN
+$top/bin/SUBEDIT
+$top/share/
+$top/share/man/
+$top/share/man/man1/
+$top/share/man/man1/FREQGEN.1
+$top/share/man/man1/SUBEDIT.1"
+  [ "$(tar -tzf "$tarball")" = "$want" ] || echo "the .tar.gz holds other entries: $(tar -tzf "$tarball" | tr '\n' ' ')"
+  tar -tvzf "$tarball" --full-time --utc | awk -v stamp="$stamp" '
+    $2 != "0/0" { print $NF ": owner " $2 }
+    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }'
+  [ "$(zipinfo -1 "$zipfile" | tr '\n' ' ')" = "SUBEDIT.exe FREQGEN.exe README.txt " ] ||
+    echo "the .zip holds other entries: $(zipinfo -1 "$zipfile" | tr '\n' ' ')"
+  x=$(mktemp -d)
+  tar -xzf "$tarball" -C "$x" && unzip -q "$zipfile" -d "$x/windows" || echo "the archives do not unpack"
+  local program
+  for program in SUBEDIT FREQGEN; do
+    [ "$("$x/$top/bin/$program" --version)" = "$program $version" ] ||
+      echo "$program --version does not print $version"
+    objdump -f "$x/$top/bin/$program" | grep -q HAS_SYMS && echo "$program is not stripped"
+    x86_64-w64-mingw32-objdump -f "$x/windows/$program.exe" | grep -q HAS_SYMS &&
+      echo "$program.exe is not stripped"
+  done
+  [ -s "$x/windows/README.txt" ] && [ "$(grep -vc $'\r$' "$x/windows/README.txt")" -eq 0 ] ||
+    echo "README.txt does not end every line in CR LF"
+  rm -rf "$x"
+}
+
+# The archives' sizes and the programs' (stripped) sizes in a dist/ folder.
+release_sizes() {
+  local dist=$1 x line="" f
+  line+="tar.gz $(stat -c %s "$dist"/*.tar.gz) B, zip $(stat -c %s "$dist"/*.zip) B; "
+  x=$(mktemp -d)
+  tar -xzf "$dist"/*.tar.gz -C "$x" && unzip -q "$dist"/*.zip -d "$x"
+  for f in "$x"/*/bin/SUBEDIT "$x"/*/bin/FREQGEN "$x"/SUBEDIT.exe "$x"/FREQGEN.exe; do
+    line+="${f##*/} $(stat -c %s "$f") B, "
+  done
+  rm -rf "$x"
+  echo "${line%, }"
+}
+
 # A short run of each fuzz target; scripts/fuzz.sh prints a line for each
 # and one for the whole.
 phase_fuzz() {
@@ -110,6 +208,7 @@ phase_style
 phase_tests release "release tests"
 phase_tests asan "sanitizer tests"
 phase_windows
+phase_release
 phase_fuzz
 echo "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ] && [ "$TROUBLE" -eq 0 ]
