@@ -51,21 +51,30 @@ struct OpenResult {
 };
 
 // Read-write, else write-only, else read-only: each weaker mode is tried
-// only when the stronger one was refused for lack of access.
+// only when the stronger one was refused, for lack of access or because
+// another program holds the file and does not share that access. The
+// reason kept with the handle, and the reason of a refusal in all three
+// modes, is the last refusal that was no such conflict: a conflict only
+// counts when every mode met one, and a write refused by a handle that
+// only a conflict kept from writing is a plain access error.
 OpenResult open_with_fallback(const std::string& path) {
   static constexpr std::array<Access, 3> kModes{Access::kReadWrite, Access::kWriteOnly,
                                                 Access::kReadOnly};
   OpenResult result;
+  SystemError plain_refusal = 0;
   for (const Access access : kModes) {
     SystemError error = 0;
     result.handle = file_system_calls().open(path, access, error);
     if (result.handle != kNoFile) {
       result.access = access;
+      result.error = plain_refusal;
       return result;
     }
     result.error = error;
-    if (!is_access_refusal(error)) break;
+    if (!is_access_refusal(error)) return result;
+    if (!is_sharing_conflict(error)) plain_refusal = error;
   }
+  if (plain_refusal != 0) result.error = plain_refusal;
   return result;
 }
 
