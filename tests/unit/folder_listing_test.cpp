@@ -30,26 +30,37 @@ using testing::raised_error;
 using testing::TempDir;
 
 // The platform's codes for a failing device and for a folder that may not
-// be listed.
+// be listed, and whether its file system itself ignores letter case (then
+// two spellings of a name are one entry, and a name spelled otherwise
+// opens all the same).
 #ifdef _WIN32
 constexpr SystemError kDeviceFailure = 1117;  // ERROR_IO_DEVICE
 constexpr SystemError kListingRefused = 5;    // ERROR_ACCESS_DENIED
+constexpr bool kNamesFold = true;
 #else
 constexpr SystemError kDeviceFailure = EIO;
 constexpr SystemError kListingRefused = EACCES;
+constexpr bool kNamesFold = false;
 #endif
-
-std::set<std::string> names_in(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 std::string folded(std::string_view name) {
   std::string out(name);
   for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return out;
+}
+
+// The names in the folder, as the file system tells them apart.
+std::set<std::string> as_told_apart(const std::set<std::string>& names) {
+  std::set<std::string> out;
+  for (const std::string& name : names) out.insert(kNamesFold ? folded(name) : name);
+  return out;
+}
+
+std::set<std::string> names_in(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  return as_told_apart(names);
 }
 
 class FolderListingTest : public ::testing::Test {
@@ -153,8 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     kDeviceFailure, error::kDeviceIoError},
                       FailedListing{"RefusedListingSpelledAsOnDisk", "Randplan.fil", "Randplan.fil",
                                     true, kListingRefused, 0},
+                      // Opened as spelled where the file system ignores case.
                       FailedListing{"RefusedListingOtherSpelling", "RANDPLAN.FIL", "Randplan.fil",
-                                    true, kListingRefused, error::kPathFileAccessError}),
+                                    true, kListingRefused,
+                                    kNamesFold ? 0 : error::kPathFileAccessError}),
     [](const ::testing::TestParamInfo<FailedListing>& case_info) {
       return std::string(case_info.param.what);
     });
@@ -194,7 +207,7 @@ TEST_P(KeptListingTest, IsCheckedAgainstAFreshListingBeforeItCouldMislead) {
   ASSERT_TRUE(is_open(1));
   EXPECT_EQ(read_at(1, 1, 4), c.read_after);
   close_all();
-  EXPECT_EQ(names_in(dir_), c.names_after);
+  EXPECT_EQ(names_in(dir_), as_told_apart(c.names_after));
 
   // A fresh match is kept in turn: further opens list no more.
   const int scans = counts_.scans;
@@ -204,7 +217,7 @@ TEST_P(KeptListingTest, IsCheckedAgainstAFreshListingBeforeItCouldMislead) {
     close_all();
   }
   EXPECT_EQ(counts_.scans, scans + c.listings_after);
-  EXPECT_EQ(names_in(dir_), c.names_after);
+  EXPECT_EQ(names_in(dir_), as_told_apart(c.names_after));
 }
 
 void rename_in(const TempDir& dir, const char* from, const char* to) {
