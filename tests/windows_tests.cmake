@@ -83,7 +83,7 @@ ExternalProject_Add(wine_e2e
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   DEPENDS SUBEDIT FREQGEN hold_file)
-foreach(suite WineSubedit WineFreqgen WineFiles WineWaiting)
+foreach(suite WineSubedit WineFreqgen WineFiles WineCommandLine WineWaiting)
   add_test(NAME Wine.${suite}
     COMMAND ${CMAKE_BINARY_DIR}/wine_e2e/wine_e2e_tests --gtest_filter=${suite}.*)
   set_tests_properties(Wine.${suite} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300

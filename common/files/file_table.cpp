@@ -1,7 +1,9 @@
 // The FileTable and the four file operations. Every read and write is one
 // positioned call straight to the operating system: no file data is
 // buffered or cached and no file offset is kept between calls. Only the
-// answers of a folder's listing are kept, while the folder is unchanged.
+// matches of a folder's listing are kept, while the folder is unchanged,
+// and only as hints: a kept match that no longer opens, and a name about to
+// be created, are looked up in a fresh listing.
 #include "files/file_table.h"
 
 #include <array>
@@ -49,21 +51,30 @@ struct OpenResult {
 };
 
 // Read-write, else write-only, else read-only: each weaker mode is tried
-// only when the stronger one was refused for lack of access.
+// only when the stronger one was refused, for lack of access or because
+// another program holds the file and does not share that access. The
+// reason kept with the handle, and the reason of a refusal in all three
+// modes, is the last refusal that was no such conflict: a conflict only
+// counts when every mode met one, and a write refused by a handle that
+// only a conflict kept from writing is a plain access error.
 OpenResult open_with_fallback(const std::string& path) {
   static constexpr std::array<Access, 3> kModes{Access::kReadWrite, Access::kWriteOnly,
                                                 Access::kReadOnly};
   OpenResult result;
+  SystemError plain_refusal = 0;
   for (const Access access : kModes) {
     SystemError error = 0;
     result.handle = file_system_calls().open(path, access, error);
     if (result.handle != kNoFile) {
       result.access = access;
+      result.error = plain_refusal;
       return result;
     }
     result.error = error;
-    if (!is_access_refusal(error)) break;
+    if (!is_access_refusal(error)) return result;
+    if (!is_sharing_conflict(error)) plain_refusal = error;
   }
+  if (plain_refusal != 0) result.error = plain_refusal;
   return result;
 }
 
@@ -78,21 +89,27 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 // What a name lookup found: the entry to open, none (the file is missing),
-// or the failure that kept the directory from being listed.
+// or the failure that kept the directory from being listed in full.
 struct Lookup {
   std::optional<std::string> match;
   SystemError error = 0;
+  // The match comes from a kept listing: a hint, true only as far as the
+  // directory's stamp follows its entries.
+  bool kept = false;
 };
 
-// The last listing's answers for one directory, kept while the directory's
-// stamp stays the same: a pass of the editor opens its file 30 times, and
-// a folder may hold many thousands of entries.
+// The names that the last listings of one directory matched, kept while the
+// directory's stamp stays the same: a pass of the editor opens its file 30
+// times, and a folder may hold many thousands of entries. Only matches are
+// kept: a name found missing is listed again before it is created.
 struct ListingAnswers {
   std::string directory;
   DirectoryStamp stamp;
-  std::map<std::string, std::optional<std::string>> by_folded_name;
+  std::map<std::string, std::string> by_folded_name;
 };
 ListingAnswers listing_answers;
+
+void forget_listing_answers() { listing_answers = ListingAnswers{}; }
 
 std::string folded(std::string_view name) {
   std::string out(name);
@@ -114,10 +131,12 @@ Lookup list_for(const std::string& directory, const std::string& wanted) {
   return found;
 }
 
+enum class ListingUse { kKeptAnswerMayDo, kFresh };
+
 // The entry that the last part of path names without regard to ASCII
 // letter case. Only the last part is matched this way; a directory part is
 // taken as it is written.
-Lookup find_ignoring_case(const std::string& path) {
+Lookup find_ignoring_case(const std::string& path, ListingUse use) {
   const std::size_t slash = path.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string wanted = path.substr(prefix.size());
@@ -130,18 +149,23 @@ Lookup find_ignoring_case(const std::string& path) {
   const bool stamped = stamp_of && stamp_of(directory, stamp) == 0;
   ListingAnswers& kept = listing_answers;
   const bool same = stamped && kept.directory == directory && kept.stamp == stamp;
-  if (same) {
+  if (same && use == ListingUse::kKeptAnswerMayDo) {
     if (auto it = kept.by_folded_name.find(key); it != kept.by_folded_name.end()) {
-      Lookup cached;
-      if (it->second) cached.match = prefix + *it->second;
-      return cached;
+      Lookup hint;
+      hint.match = prefix + it->second;
+      hint.kept = true;
+      return hint;
     }
   }
   Lookup found = list_for(directory, wanted);
   if (found.error != 0) return found;
   if (stamped && stamp.settled) {
     if (!same) kept = ListingAnswers{directory, stamp, {}};
-    kept.by_folded_name[key] = found.match;
+    if (found.match) {
+      kept.by_folded_name[key] = *found.match;
+    } else {
+      kept.by_folded_name.erase(key);
+    }
   }
   if (found.match) found.match = prefix + *found.match;
   return found;
@@ -182,21 +206,38 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
   // every spelling reaches.
   std::string path(name);
   OpenResult opened;
-  const Lookup found = find_ignoring_case(path);
-  if (found.error != 0) {
-    // A directory that cannot be listed still opens a name spelled as on
-    // disk. A name missing there may well exist in another case, so
-    // nothing is created: the listing's failure is the open's.
-    opened = open_with_fallback(path);
-    if (opened.handle == kNoFile && is_missing_file(opened.error))
-      raise_error(error_number_for(FileOperation::kOpen, found.error), where);
-  } else {
-    if (found.match) {
-      path = *found.match;
-    } else {
-      create_empty(path, where);
+  Lookup found = find_ignoring_case(path, ListingUse::kKeptAnswerMayDo);
+  if (found.kept) {
+    opened = open_with_fallback(*found.match);
+    // The name a kept listing gave has gone (a file system whose stamp did
+    // not follow a rename): only a fresh listing can tell where it went.
+    if (opened.handle == kNoFile && is_missing_file(opened.error)) {
+      forget_listing_answers();
+      found = find_ignoring_case(path, ListingUse::kFresh);
     }
-    opened = open_with_fallback(path);
+  }
+  if (!found.kept) {
+    if (found.error != 0) {
+      // A listing that failed (a device failure part-way, say) may have
+      // missed the very entry asked for: it ends the program as a failure
+      // to reach the file does, and nothing is created.
+      if (!is_access_refusal(found.error))
+        raise_error(error_number_for(FileOperation::kOpen, found.error), where);
+      // A directory that may be entered but not listed still opens a name
+      // spelled as on disk. A name missing there may well exist in another
+      // case, so nothing is created: the listing's refusal is the open's.
+      opened = open_with_fallback(path);
+      if (opened.handle == kNoFile && is_missing_file(opened.error))
+        raise_error(error_number_for(FileOperation::kOpen, found.error), where);
+    } else {
+      // Only a fresh listing that shows no match creates the file.
+      if (found.match) {
+        path = *found.match;
+      } else {
+        create_empty(path, where);
+      }
+      opened = open_with_fallback(path);
+    }
   }
   if (opened.handle == kNoFile)
     raise_error(error_number_for(FileOperation::kOpen, opened.error), where);

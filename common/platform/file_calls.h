@@ -28,10 +28,12 @@ enum class Access { kReadWrite, kWriteOnly, kReadOnly };
 enum class FileKind { kRegular, kDirectory, kOther };
 
 // What a directory looks like from outside: while its stamp stays the
-// same, so does the list of its entries. `settled`: its last change lies
-// far enough back that any further change gives another stamp (file times
-// have a coarse clock: up to 10 ms, 2 s on FAT), so a listing may be kept
-// for as long as the stamp stays.
+// same, so does the list of its entries, as far as the file system tells.
+// `settled`: its last change lies far enough back that any further change
+// gives another stamp (file times have a coarse clock: up to 10 ms, 2 s on
+// FAT), so a listing may be kept for as long as the stamp stays. Some file
+// systems keep stamps that do not follow their directories at all, so a
+// kept listing is only ever a hint.
 struct DirectoryStamp {
   std::int64_t parts[4] = {0, 0, 0, 0};
   bool settled = false;
@@ -67,7 +69,9 @@ struct FileSystemCalls {
   // without it lists the directory at every lookup.
   std::function<SystemError(const std::string& directory, DirectoryStamp& stamp)> directory_stamp;
   // Calls visit with the name of every entry of a directory. Returns 0, or
-  // the code of a directory that could not be listed.
+  // the code of a directory that could not be listed or whose listing
+  // failed part-way (visit may then have seen some of the names, and a
+  // listing made again after an interruption may show a name twice).
   std::function<SystemError(const std::string& directory,
                             const std::function<void(std::string_view name)>& visit)>
       scan_directory;

@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "errors/message_table.h"
 #include "platform/file_calls.h"
 
 namespace addon {
@@ -21,8 +22,9 @@ enum class FileOperation {
 int error_number_for(FileOperation operation, SystemError code);
 
 // One row of a platform's table of failure codes: the error number that
-// each operation ends with, and whether an open so refused is tried again
-// with less access.
+// each operation ends with, whether an open so refused is tried again with
+// less access, and whether the code is a sharing or lock conflict with
+// another program.
 struct SystemErrorRow {
   SystemError code;
   int open;
@@ -31,6 +33,7 @@ struct SystemErrorRow {
   int write;
   int close;
   bool access_refusal;
+  bool sharing_conflict = false;
 
   int number_for(FileOperation operation) const;
 };
@@ -41,13 +44,24 @@ constexpr SystemErrorRow same_for_every_operation(SystemError code, int number,
   return SystemErrorRow{code, number, number, number, number, number, access_refusal};
 }
 
+// A sharing or lock conflict: "Permission denied" for every operation, and
+// an open so refused is tried again with less access, which the other
+// program may share.
+constexpr SystemErrorRow sharing_conflict_row(SystemError code) {
+  constexpr int kDenied = error::kPermissionDenied;
+  return SystemErrorRow{code, kDenied, kDenied, kDenied, kDenied, kDenied, true, true};
+}
+
 // The row of code in table, or fallback when the table has none.
 const SystemErrorRow& find_error_row(std::span<const SystemErrorRow> table, SystemError code,
                                      const SystemErrorRow& fallback);
 
-// An open refused for lack of access: tried again with less access
-// (read-write, then write-only, then read-only).
+// An open refused for lack of access or by a sharing or lock conflict:
+// tried again with less access (read-write, then write-only, then
+// read-only).
 bool is_access_refusal(SystemError code);
+// Another program holds the file or its bytes and does not share them.
+bool is_sharing_conflict(SystemError code);
 // The name does not exist (the directory part does).
 bool is_missing_file(SystemError code);
 // The name exists already (a create that lost a race).

@@ -2,7 +2,8 @@
 // read, in folders of 10 to 100,000 files, with the data file named in
 // exact case and in other case: passes in a folder whose last change lies
 // well back (its listing is kept), and the first pass right after the
-// folder changed (listed until the change has settled).
+// folder changed (listed until the change has settled), with the number
+// of folder listings each makes.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -12,14 +13,31 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "bench_figures.h"
 #include "files/byte_group.h"
+#include "files/file_system_calls.h"
 #include "files/file_table.h"
 
 namespace bench {
 namespace {
+
+// Folder listings made since the bench began.
+int listings = 0;
+
+// The system's calls with every folder listing counted.
+addon::FileSystemCalls counting_listings() {
+  addon::FileSystemCalls calls = addon::system_file_calls();
+  calls.scan_directory = [](const std::string& directory,
+                            const std::function<void(std::string_view)>& visit) {
+    ++listings;
+    return addon::system_file_calls().scan_directory(directory, visit);
+  };
+  return calls;
+}
 
 double microseconds_per_pass(const char* name, int passes) {
   const auto start = std::chrono::steady_clock::now();
@@ -38,11 +56,18 @@ double microseconds_per_pass(const char* name, int passes) {
 }
 
 // Sets the folder's modification time an hour back (a folder nobody has
-// changed for a while), or to now (a folder changed a moment ago).
+// changed for a while) and waits until its change time, which this sets,
+// lies a tick back as well (at most 5 s); or to now (a folder changed a
+// moment ago).
 void set_folder_time(const std::filesystem::path& dir, bool settled) {
   const timespec times[2] = {
       {0, UTIME_OMIT}, settled ? timespec{::time(nullptr) - 3600, 0} : timespec{0, UTIME_NOW}};
   ::utimensat(AT_FDCWD, dir.c_str(), times, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  addon::DirectoryStamp stamp;
+  while (settled && std::chrono::steady_clock::now() < until &&
+         addon::system_file_calls().directory_stamp(dir.string(), stamp) == 0 && !stamp.settled) {
+  }
 }
 
 // Passes: as many as fit in about a second, at least 3 and at most `most`,
@@ -57,8 +82,11 @@ int passes_for(const char* name, int most) {
 
 void print_pass_cost() {
   std::printf("One editor pass: 30 opens and reads of Randplan.fil\n");
-  std::printf("  %-8s %-28s %14s %22s\n", "files", "name on disk", "us per pass",
-              "us, first after a change");
+  std::printf("  %-8s %-28s %12s %14s %14s %16s\n", "files", "name on disk", "us per pass",
+              "listings", "us, first pass", "listings, first");
+  std::printf("  %-8s %-28s %12s %14s %14s %16s\n", "", "", "(settled)", "in passes",
+              "after a change", "after a change");
+  const addon::ScopedFileSystemCalls counted(counting_listings());
   const auto previous = std::filesystem::current_path();
   for (int files : {10, 1000, 10000, 20000, 100000}) {
     const auto dir =
@@ -77,12 +105,18 @@ void print_pass_cost() {
         std::filesystem::rename(dir / "RANDPLAN.FIL", dir / "Randplan.fil");
       const std::string label =
           std::string(on_disk) + (on_disk[1] == 'A' ? " (other case)" : " (exact case)");
+      // Settled: the listings of the trial pass and of all timed passes.
       set_folder_time(dir, true);
-      const double settled =
-          microseconds_per_pass("Randplan.fil", passes_for("Randplan.fil", 2000));
+      const int listings_before = listings;
+      const int passes = passes_for("Randplan.fil", 2000);
+      const double settled = microseconds_per_pass("Randplan.fil", passes);
+      const std::string settled_listings =
+          std::to_string(listings - listings_before) + " in " + std::to_string(passes + 1);
       set_folder_time(dir, false);
+      const int first_before = listings;
       const double first = microseconds_per_pass("Randplan.fil", 1);
-      std::printf("  %-8d %-28s %14.1f %22.1f\n", files, label.c_str(), settled, first);
+      std::printf("  %-8d %-28s %12.1f %14s %14.1f %16d\n", files, label.c_str(), settled,
+                  settled_listings.c_str(), first, listings - first_before);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);

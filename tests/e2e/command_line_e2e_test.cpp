@@ -1,6 +1,7 @@
 // The built programs asked for their usage and version: the answer on
 // standard output, status 0, and no file made or touched; any other
-// argument leaves the program to run as it always does.
+// argument is refused on standard error with status 2, before any file is
+// made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,15 +18,35 @@ namespace {
 
 struct ProgramRun {
   std::string output;
-  int status = -1;  // the exit status; -1 when the program did not exit
+  std::string errors;  // standard error
+  int status = -1;     // the exit status; -1 when the program did not exit
 };
 
+// Everything a pipe gives until its end.
+std::string read_to_end(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 // Runs the program in `dir` with the arguments, standard input empty
-// (/dev/null) and standard output read through a pipe to its end.
+// (/dev/null), standard output and standard error each read through a pipe
+// to its end (the programs write little to standard error: the one line).
 ProgramRun run_with_arguments(const char* program, const std::vector<std::string>& arguments,
                               const std::filesystem::path& dir) {
   int out[2];
+  int err[2];
   if (::pipe(out) != 0) return {};
+  if (::pipe(err) != 0) return {};
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -35,24 +56,20 @@ ProgramRun run_with_arguments(const char* program, const std::vector<std::string
     const int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
     ::close(out[0]);
     ::close(out[1]);
+    ::close(err[0]);
+    ::close(err[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::execv(program, argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
+  ::close(err[1]);
   ProgramRun run;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n > 0) {
-      run.output.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(out[0]);
+  run.output = read_to_end(out[0]);
+  run.errors = read_to_end(err[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -86,8 +103,7 @@ class CommandLine : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(CommandLine, HelpPrintsTheUsageAndTouchesNoFile) {
   const ProgramCase& p = GetParam();
-  for (const auto& args :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"extra", "-h", "--version"}}) {
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"-h"}, {"-h", "--version"}}) {
     TempDir dir;
     const ProgramRun run = run_with_arguments(program_path(p.program), args, dir.path());
     EXPECT_EQ(run.status, 0) << args[0];
@@ -112,14 +128,45 @@ TEST_P(CommandLine, VersionPrintsTheNameAndTheProjectVersion) {
   EXPECT_TRUE(folder_entries(dir.path()).empty()) << "a file was made";
 }
 
-TEST_P(CommandLine, OtherArgumentsAreIgnored) {
-  // The program runs as without arguments: on empty redirected input it
-  // draws its first screen and ends, having made its data file.
+// Mistyped options and words: one line on standard error naming the
+// first, status 2, nothing on standard output, and no data file made.
+TEST_P(CommandLine, AnyOtherArgumentIsRefusedBeforeAFileIsMade) {
+  const ProgramCase& p = GetParam();
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } kRefused[] = {
+      {{"--helpx"}, "--helpx"},
+      {{"-v"}, "-v"},
+      {{"--HELP"}, "--HELP"},
+      {{"foo"}, "foo"},
+      {{"/?"}, "/?"},
+      {{"-help"}, "-help"},
+      {{""}, ""},
+      {{"x", "-h"}, "x"},
+      {{"--version", "--verbose"}, "--verbose"},
+  };
+  for (const auto& refused : kRefused) {
+    SCOPED_TRACE(refused.named);
+    TempDir dir;
+    const ProgramRun run =
+        run_with_arguments(program_path(p.program), refused.arguments, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, std::string(p.name) + ": unknown argument '" + refused.named +
+                              "'; try '" + p.name + " --help'\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(folder_entries(dir.path()).empty()) << "a file was made";
+  }
+}
+
+// Without arguments the program runs: on empty redirected input it draws
+// its first screen and ends, having made its data file.
+TEST_P(CommandLine, WithoutArgumentsTheProgramRuns) {
   const ProgramCase& p = GetParam();
   TempDir dir;
-  const ProgramRun run =
-      run_with_arguments(program_path(p.program), {"--verbose", "x", "-help"}, dir.path());
+  const ProgramRun run = run_with_arguments(program_path(p.program), {}, dir.path());
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
   EXPECT_NE(run.output.find("S T O R M V A L E"), std::string::npos) << run.output;
   EXPECT_TRUE(dir.exists(p.data_file)) << "the program did not run";
 }

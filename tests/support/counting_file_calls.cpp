@@ -5,9 +5,11 @@
 namespace addon::testing {
 namespace {
 
-// Wraps one call of the real set so that each use counts once.
+// Wraps one call of the real set so that each use counts once; a call
+// that the platform does not have stays missing.
 template <typename Call>
 Call counted(int& count, const Call& real) {
+  if (!real) return Call();
   return [&count, &real](auto&&... arguments) {
     ++count;
     return real(std::forward<decltype(arguments)>(arguments)...);

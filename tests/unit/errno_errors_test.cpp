@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/message_table.h"
 #include "failure_capture.h"
 #include "files/file_system_calls.h"
 #include "files/file_table.h"
@@ -34,7 +35,8 @@ struct Row {
   int read;
   int write;
   int close;
-  bool falls_back;  // an open refused with it is tried with less access
+  bool falls_back;       // an open refused with it is tried with less access
+  bool sharing = false;  // a sharing or lock conflict
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -56,10 +58,10 @@ const Row kRows[] = {
     {"EMFILE", EMFILE, 75, 75, 75, 75, 75, false},
     {"ENFILE", ENFILE, 75, 75, 75, 75, 75, false},
     {"EBADF", EBADF, 75, 75, 75, 75, 75, false},
-    {"ETXTBSY", ETXTBSY, 70, 70, 70, 70, 70, false},
-    {"EAGAIN", EAGAIN, 70, 70, 70, 70, 70, false},
-    {"EWOULDBLOCK", EWOULDBLOCK, 70, 70, 70, 70, 70, false},
-    {"EBUSY", EBUSY, 70, 70, 70, 70, 70, false},
+    {"ETXTBSY", ETXTBSY, 70, 70, 70, 70, 70, true, true},
+    {"EAGAIN", EAGAIN, 70, 70, 70, 70, 70, true, true},
+    {"EWOULDBLOCK", EWOULDBLOCK, 70, 70, 70, 70, 70, true, true},
+    {"EBUSY", EBUSY, 70, 70, 70, 70, 70, true, true},
     {"ENXIO", ENXIO, 68, 68, 68, 68, 68, false},
     {"ENODEV", ENODEV, 68, 68, 68, 68, 68, false},
     {"ENOMEDIUM", ENOMEDIUM, 71, 71, 71, 71, 71, false},
@@ -122,7 +124,9 @@ TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {
 }
 
 // A file that opens read-only because writing was refused: it reads, and
-// its first write fails for the reason writing was refused.
+// its first write fails for the reason writing was refused; when that was
+// another program's hold on the file, the write is refused by the handle,
+// an access error.
 TEST_P(ErrnoErrorsTest, OpenRefusedForWriting) {
   const int e = GetParam().errno_value;
   PosixCalls calls = posix_system_calls();
@@ -137,7 +141,10 @@ TEST_P(ErrnoErrorsTest, OpenRefusedForWriting) {
   open_binary("DATA.fil", 1);
   EXPECT_EQ(granted_access(1), Access::kReadOnly);
   EXPECT_EQ(read_at(1, 1, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
-  EXPECT_EQ(raised_error([] { write_at(1, 1, {9, 9, 9, 9}); }), GetParam().write);
+  EXPECT_EQ(raised_error([] {
+              write_at(1, 1, {9, 9, 9, 9});
+            }),
+            GetParam().sharing ? error::kPathFileAccessError : GetParam().write);
   EXPECT_EQ(dir_.read_file("DATA.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -52,10 +53,18 @@ class FileTableTest : public ::testing::Test {
   }
 
   // Sets the folder's modification time an hour back, as a folder that
-  // nobody has changed for a while.
+  // nobody has changed for a while, and waits (at most 5 s) until the
+  // change time that this sets has settled too.
   void settle_folder() const {
     const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, dir_.path().c_str(), times, 0), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    DirectoryStamp stamp;
+    while (std::chrono::steady_clock::now() < until) {
+      ASSERT_EQ(system_file_calls().directory_stamp(dir_.path().string(), stamp), 0);
+      if (stamp.settled) return;
+    }
+    FAIL() << "the folder's stamp did not settle";
   }
 
   TempDir dir_;

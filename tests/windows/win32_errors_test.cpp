@@ -17,6 +17,7 @@ struct Expected {
   DWORD code;
   int open, create, read, write, close;
   bool retried_with_less_access;
+  bool sharing_conflict = false;
 };
 
 void PrintTo(const Expected& e, std::ostream* out) { *out << e.name; }
@@ -36,6 +37,7 @@ TEST_P(Win32ErrorRow, GivesTheErrorNumberOfEachOperation) {
   EXPECT_EQ(error_number_for(FileOperation::kWrite, code), e.write);
   EXPECT_EQ(error_number_for(FileOperation::kClose, code), e.close);
   EXPECT_EQ(is_access_refusal(code), e.retried_with_less_access);
+  EXPECT_EQ(is_sharing_conflict(code), e.sharing_conflict);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,9 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         same("AccessDenied", ERROR_ACCESS_DENIED, 75, true),
         same("NetworkAccessDenied", ERROR_NETWORK_ACCESS_DENIED, 75, true),
-        // What a user sees while the game holds TPN.fil open.
-        same("SharingViolation", ERROR_SHARING_VIOLATION, 70),
-        same("LockViolation", ERROR_LOCK_VIOLATION, 70),
+        // What a user sees while the game holds TPN.fil open in a way
+        // that no access mode can share; an open tries every mode first.
+        Expected{"SharingViolation", ERROR_SHARING_VIOLATION, 70, 70, 70, 70, 70, true, true},
+        Expected{"LockViolation", ERROR_LOCK_VIOLATION, 70, 70, 70, 70, 70, true, true},
         same("WriteProtected", ERROR_WRITE_PROTECT, 70, true),
         Expected{"PathNotFound", ERROR_PATH_NOT_FOUND, 76, 76, 57, 57, 75, false},
         Expected{"DiskFull", ERROR_DISK_FULL, 75, 67, 57, 61, 61, false},

@@ -126,10 +126,30 @@ TEST(WindowsFileCalls, AFileHeldWithoutSharingGivesPermissionDenied) {
   SystemError error = 0;
   EXPECT_EQ(calls().open("TPN.fil", Access::kReadWrite, error), kNoFile);
   EXPECT_EQ(error_number_for(FileOperation::kOpen, error), error::kPermissionDenied) << error;
-  EXPECT_FALSE(is_access_refusal(error)) << "no fall-back to less access";
+  EXPECT_TRUE(is_sharing_conflict(error)) << error;
 
+  // Every mode meets the conflict.
   EXPECT_EQ(testing::raised_error([] { open_binary("TPN.fil", 1); }), error::kPermissionDenied);
   ::CloseHandle(held);
+}
+
+// A holder that reads the file and shares reading only: the open falls
+// back past the conflict to read-only, reads, and a write is refused as a
+// write to a read-only file.
+TEST(WindowsFileCalls, AFileHeldWithReadSharingOpensReadOnly) {
+  TempDir dir;
+  dir.write_file("TPN.fil", {1, 2, 3, 4});
+  const std::wstring path = (dir.path() / "TPN.fil").wstring();
+  const HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  open_binary("tpn.FIL", 1);
+  EXPECT_EQ(granted_access(1), Access::kReadOnly);
+  EXPECT_EQ(read_at(1, 2, 4), (Bytes{2, 3, 4, 0}));
+  EXPECT_EQ(testing::raised_error([] { write_at(1, 1, {9}); }), error::kPathFileAccessError);
+  close_all();
+  ::CloseHandle(held);
+  EXPECT_EQ(dir.read_file("TPN.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
 TEST(WindowsFileLayer, NamesMatchWithoutRegardToCaseAndMissingFilesAreCreated) {

@@ -6,9 +6,12 @@
 // program, FREQGEN's whole flow, and the processor time while waiting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data_files.h"
@@ -476,24 +481,73 @@ TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
   EXPECT_EQ(dir_.read_file("TPN.fil"), make_tpn_image(4096, 80));
 }
 
-// Another Windows program holds a file open without sharing it.
+// Another Windows program holds a file open: without sharing it, or
+// reading it and sharing reading only. Its input is a pipe: when that
+// ends, it lets go and ends.
 class FileHolder {
  public:
-  FileHolder(const TempDir& dir, const std::string& name) {
-    const std::string command = "cd '" + dir.path().string() + "' && WINEPREFIX='" + WINE_PREFIX +
-                                "' WINEDEBUG=-all '" + WINE_PROGRAM + "' '" + HOLD_FILE_EXE + "' " +
-                                name;
-    pipe_ = ::popen(command.c_str(), "w");
+  enum class Sharing { kNone, kReadOnly };
+
+  FileHolder(const TempDir& dir, const std::string& name, Sharing sharing = Sharing::kNone) {
+    int to_holder[2];
+    int from_holder[2];
+    if (::pipe(to_holder) != 0) return;
+    if (::pipe(from_holder) != 0) {
+      ::close(to_holder[0]);
+      ::close(to_holder[1]);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(to_holder[0], STDIN_FILENO);
+      ::dup2(from_holder[1], STDOUT_FILENO);
+      for (int fd : {to_holder[0], to_holder[1], from_holder[0], from_holder[1]}) ::close(fd);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::setenv("WINEPREFIX", WINE_PREFIX, 1);
+      ::setenv("WINEDEBUG", "-all", 1);
+      if (sharing == Sharing::kReadOnly) {
+        ::execl(WINE_PROGRAM, WINE_PROGRAM, HOLD_FILE_EXE, name.c_str(), "share-read", nullptr);
+      } else {
+        ::execl(WINE_PROGRAM, WINE_PROGRAM, HOLD_FILE_EXE, name.c_str(), nullptr);
+      }
+      ::_exit(127);
+    }
+    ::close(to_holder[0]);
+    ::close(from_holder[1]);
+    input_ = to_holder[1];
+    output_ = from_holder[0];
   }
   ~FileHolder() {
-    if (pipe_ != nullptr) ::pclose(pipe_);  // its input ends: it lets go and ends
+    if (input_ >= 0) ::close(input_);  // its input ends: it lets go and ends
+    if (output_ >= 0) ::close(output_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   FileHolder(const FileHolder&) = delete;
   FileHolder& operator=(const FileHolder&) = delete;
-  bool started() const { return pipe_ != nullptr; }
+  bool started() const { return pid_ > 0; }
+
+  // Waits until the holder says it has the file, for at most the timeout.
+  bool holds(std::chrono::milliseconds timeout) {
+    const auto until = Clock::now() + timeout;
+    std::string said;
+    while (said.find("held") == std::string::npos) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd ready{output_, POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(left)) <= 0) continue;
+      char buffer[64];
+      const ssize_t n = ::read(output_, buffer, sizeof buffer);
+      if (n <= 0) return false;  // it ended without the file
+      said.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
 
  private:
-  FILE* pipe_ = nullptr;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
 };
 
 TEST(WineFiles, AFileHeldByAnotherProgramGivesPermissionDenied) {
@@ -535,6 +589,152 @@ TEST(WineFiles, AFileHeldByAnotherProgramGivesPermissionDenied) {
   ASSERT_TRUE(end.has_value()) << s->screen_text();
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(dir.read_file("TPN.fil"), before);
+}
+
+// Another program reads TPN.fil and shares reading only: SUBEDIT, which
+// only reads it, opens it read-only past the conflict and changes a count.
+TEST(WineFiles, ATableHeldWithReadSharingStillServesTheEditor) {
+  TempDir dir;
+  const std::vector<std::uint8_t> tpn = make_tpn_image();
+  const std::map<int, std::uint8_t> counts = subedit_screens::known_counts();
+  dir.write_file("TPN.fil", tpn);
+  dir.write_file("Randplan.fil", make_randplan_image(counts));
+  const std::vector<std::uint8_t> before = dir.read_file("Randplan.fil");
+  FileHolder holder(dir, "TPN.fil", FileHolder::Sharing::kReadOnly);
+  ASSERT_TRUE(holder.started());
+  ASSERT_TRUE(holder.holds(kWineTimeout)) << "the holder did not get the file";
+
+  auto s = start_under_wine(SUBEDIT_EXE, dir);
+  ASSERT_EQ(wait_for(*s, subedit_screens::menu_screen(counts), false), "") << s->screen_text();
+  s->send("a\r");
+  ASSERT_TRUE(s->wait_for_text(16, "Do you really want", kWineTimeout)) << s->screen_text();
+  s->send("y");
+  ASSERT_TRUE(s->wait_for_text(20, subedit_screens::kPrompt, kWineTimeout)) << s->screen_text();
+  s->send("7\r");
+  std::map<int, std::uint8_t> after = counts;
+  after[17] = 7;  // folder A
+  ASSERT_EQ(wait_for(*s, subedit_screens::menu_screen(after), false), "") << s->screen_text();
+  s->send("z\r");
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(s->flowing_text().find("Permission denied"), std::string::npos) << s->screen_text();
+  EXPECT_EQ(dir.read_file("Randplan.fil"), randplan_with(before, tpn, 17, 7));
+  EXPECT_EQ(dir.read_file("TPN.fil"), tpn);
+}
+
+// The same hold on FREQGEN's TPN.FIL: it reads the code and asks, and its
+// write is refused as a write to a read-only file ("Path/File access
+// error"), leaving the file as it was.
+TEST(WineFiles, ATableHeldWithReadSharingRefusesFreqgensWrite) {
+  TempDir dir;
+  dir.write_file("TPN.fil", make_tpn_image(4096, 80));
+  const std::vector<std::uint8_t> before = dir.read_file("TPN.fil");
+  FileHolder holder(dir, "TPN.fil", FileHolder::Sharing::kReadOnly);
+  ASSERT_TRUE(holder.started());
+  ASSERT_TRUE(holder.holds(kWineTimeout)) << "the holder did not get the file";
+
+  auto s = start_under_wine(FREQGEN_EXE, dir);
+  ASSERT_TRUE(s->wait_until(
+      [&] { return s->row_text(22).find("missions ? <Y/N>") != std::string::npos; }, kWineTimeout))
+      << s->screen_text();
+  s->send("y");
+  ASSERT_EQ(wait_for(*s, freqgen_screens::menu_screen(), false), "") << s->screen_text();
+  s->send("5");
+  const std::string report = "Path/File access error in module FREQGEN  at address ";
+  ASSERT_TRUE(s->wait_until(
+      [&] {
+        return s->flowing_text().find(report) != std::string::npos &&
+               s->flowing_text().find("Hit any key to return to system") != std::string::npos;
+      },
+      kWineTimeout))
+      << s->screen_text();
+  const auto end = answer_key_prompt(*s, "x", kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir.read_file("TPN.fil"), before);
+}
+
+// A Windows program run under Wine with arguments, standard input empty,
+// standard output and standard error each read to their end.
+struct ArgumentRun {
+  std::string output;
+  std::string errors;
+  int status = -1;
+};
+
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+ArgumentRun run_exe_with(const char* exe, const std::vector<std::string>& arguments,
+                         const TempDir& dir) {
+  int out[2];
+  int err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  std::vector<char*> argv = {const_cast<char*>(WINE_PROGRAM), const_cast<char*>(exe)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null_in = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_in, STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::setenv("WINEPREFIX", WINE_PREFIX, 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    ::execv(WINE_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  ArgumentRun run;
+  run.output = read_all(out[0]);
+  run.errors = read_all(err[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
+// /? is the platform's form of help; any other argument is refused with
+// one line (a Windows text line, ending in CR LF) on standard error and
+// status 2, and no data file is made.
+TEST(WineCommandLine, SlashQuestionIsHelpAndAnyOtherArgumentIsRefused) {
+  for (const auto& [exe, name] :
+       {std::pair<const char*, std::string>{SUBEDIT_EXE, "SUBEDIT"}, {FREQGEN_EXE, "FREQGEN"}}) {
+    SCOPED_TRACE(name);
+    {
+      TempDir dir;
+      const ArgumentRun help = run_exe_with(exe, {"/?"}, dir);
+      EXPECT_EQ(help.status, 0);
+      EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was made";
+    }
+    for (const char* refused : {"foo", "--helpx", "/h"}) {
+      TempDir dir;
+      const ArgumentRun run = run_exe_with(exe, {refused}, dir);
+      EXPECT_EQ(run.status, 2) << refused;
+      EXPECT_EQ(run.errors,
+                name + ": unknown argument '" + refused + "'; try '" + name + " --help'\r\n");
+      EXPECT_EQ(run.output, "");
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was made";
+    }
+  }
 }
 
 TEST(WineWaiting, TheWaitBlocksAtTheMenuAndWhileTheHeadingBlinks) {

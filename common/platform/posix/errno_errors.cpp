@@ -22,7 +22,8 @@ constexpr ErrnoErrors all(int errno_value, int number, bool refusal = false) {
   return same_for_every_operation(errno_value, number, refusal);
 }
 
-// Columns: errno, open, create, read, write, close, retried with less access.
+// Columns: errno, open, create, read, write, close, retried with less access
+// (and, for the sharing rows, a sharing conflict).
 // (Kept by hand: the formatter cannot lay out a list with #if inside.)
 // clang-format off
 constexpr auto kTable = std::to_array<ErrnoErrors>({
@@ -50,13 +51,15 @@ constexpr auto kTable = std::to_array<ErrnoErrors>({
     // An access that the file was not opened for (a write to a file that
     // only opened read-only).
     all(EBADF, kAccess),
-    // Sharing and lock conflicts with another program.
-    all(ETXTBSY, kDenied),
-    all(EAGAIN, kDenied),
+    // Sharing and lock conflicts with another program (a program running
+    // from the file, a lease, a busy device). An open so refused tries less
+    // access, which the other program may leave free.
+    sharing_conflict_row(ETXTBSY),
+    sharing_conflict_row(EAGAIN),
 #if EWOULDBLOCK != EAGAIN
-    all(EWOULDBLOCK, kDenied),
+    sharing_conflict_row(EWOULDBLOCK),
 #endif
-    all(EBUSY, kDenied),
+    sharing_conflict_row(EBUSY),
     // A device that does not exist.
     all(ENXIO, kNoDevice),
     all(ENODEV, kNoDevice),
@@ -86,6 +89,7 @@ int error_number_for(FileOperation operation, SystemError errno_value) {
 }
 
 bool is_access_refusal(SystemError errno_value) { return row_for(errno_value).access_refusal; }
+bool is_sharing_conflict(SystemError errno_value) { return row_for(errno_value).sharing_conflict; }
 bool is_missing_file(SystemError errno_value) { return errno_value == ENOENT; }
 bool is_existing_file(SystemError errno_value) { return errno_value == EEXIST; }
 bool is_handle_refusal(SystemError errno_value) { return errno_value == EBADF; }

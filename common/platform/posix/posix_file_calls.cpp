@@ -18,11 +18,11 @@ namespace {
 constexpr int kCommonOpenFlags = O_CLOEXEC | O_NOCTTY;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 // How long after a directory's last change a further change is sure to
-// give it another modification time. Times with nanoseconds come from the
+// give it another time stamp. Times with nanoseconds come from the
 // kernel's tick clock (at most 10 ms a tick); times in whole seconds from
 // a file system that keeps no more (FAT keeps every other second).
-std::int64_t settling_ns(const timespec& modified) {
-  return modified.tv_nsec != 0 ? 50'000'000 : 3'000'000'000;
+std::int64_t settling_ns(const timespec& stamp) {
+  return stamp.tv_nsec != 0 ? 50'000'000 : 3'000'000'000;
 }
 
 int open_flags(Access access) {
@@ -46,14 +46,26 @@ auto retrying(const Call& call) {
   return result;
 }
 
-int scan_posix_directory(const char* directory, const std::function<void(const char*)>& visit) {
-  DIR* stream = ::opendir(directory);
+// Visits every entry of the directory once. readdir gives nullptr both at
+// the end and on a failure, told apart only by errno: a listing that fails
+// part-way has not shown every name, and is a failure, not the end of the
+// directory.
+SystemError scan_once(const PosixCalls& raw, const char* directory,
+                      const std::function<void(std::string_view)>& visit) {
+  DIR* stream = raw.opendir(directory);
   if (stream == nullptr) return errno;
-  // readdir gives nullptr both at the end and on a failure; a failure
-  // part-way only means that the remaining names are not seen.
-  while (const dirent* entry = ::readdir(stream)) visit(entry->d_name);
-  ::closedir(stream);
-  return 0;
+  SystemError failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = raw.readdir(stream);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
+    visit(entry->d_name);
+  }
+  raw.closedir(stream);
+  return failure;
 }
 
 PosixCalls make_system_calls() {
@@ -68,7 +80,9 @@ PosixCalls make_system_calls() {
   calls.close = [](int fd) { return ::close(fd); };
   calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
   calls.stat = [](const char* path, struct stat* status) { return ::stat(path, status); };
-  calls.scan_directory = scan_posix_directory;
+  calls.opendir = [](const char* directory) { return ::opendir(directory); };
+  calls.readdir = [](DIR* stream) { return ::readdir(stream); };
+  calls.closedir = [](DIR* stream) { return ::closedir(stream); };
   return calls;
 }
 
@@ -144,19 +158,27 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     // set back by hand.
     stamp.parts[3] =
         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
-    // An entry added, removed or renamed sets the modification time from
-    // the file system's clock, which ticks coarsely: a change within the
-    // tick of the last one may leave the time as it was. Only a time that
-    // lies more than a tick back is sure to move on the next change.
+    // An entry added, removed or renamed sets both times from the file
+    // system's clock, which ticks coarsely: a change within the tick of the
+    // last one may leave a time as it was. Only a time that lies more than
+    // a tick back is sure to move on the next change, and the modification
+    // time may have been put back by hand after a change (as unpacking or
+    // copying with times kept does), so both must lie that far back.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    stamp.settled = now_ns - stamp.parts[2] > settling_ns(status.st_mtim);
+    stamp.settled = now_ns - stamp.parts[2] > settling_ns(status.st_mtim) &&
+                    now_ns - stamp.parts[3] > settling_ns(status.st_ctim);
     return 0;
   };
   calls.scan_directory = [raw](const std::string& directory,
                                const std::function<void(std::string_view)>& visit) -> SystemError {
-    return raw->scan_directory(directory.c_str(), [&visit](const char* name) { visit(name); });
+    SystemError failure = 0;
+    // An interrupted listing is made again from the start.
+    do {
+      failure = scan_once(*raw, directory.c_str(), visit);
+    } while (failure == EINTR);
+    return failure;
   };
   return calls;
 }

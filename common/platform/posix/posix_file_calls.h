@@ -3,6 +3,7 @@
 // with any errno and see how the platform and the file layer take it.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -12,8 +13,8 @@
 
 namespace addon {
 
-// The raw calls, with the POSIX contract: -1 (or an errno result for the
-// directory scan) with errno set on failure.
+// The raw calls, with the POSIX contract: -1 (nullptr for the directory
+// calls) with errno set on failure.
 struct PosixCalls {
   std::function<int(const char* path, int flags, mode_t mode)> open;
   std::function<ssize_t(int fd, void* buffer, std::size_t count, off_t offset)> pread;
@@ -21,10 +22,11 @@ struct PosixCalls {
   std::function<int(int fd)> close;
   std::function<int(int fd, struct stat* status)> fstat;
   std::function<int(const char* path, struct stat* status)> stat;
-  // Calls visit with the name of every entry of a directory. Returns 0, or
-  // the errno of a directory that could not be listed.
-  std::function<int(const char* directory, const std::function<void(const char* name)>& visit)>
-      scan_directory;
+  // A directory's listing: readdir gives nullptr at the end, and nullptr
+  // with errno set when the listing fails part-way.
+  std::function<DIR*(const char* directory)> opendir;
+  std::function<dirent*(DIR* stream)> readdir;
+  std::function<int(DIR* stream)> closedir;
 };
 
 // The calls of the system itself.

@@ -31,7 +31,8 @@ constexpr Win32Errors all(unsigned long code, int number, bool refusal = false) 
   return same_for_every_operation(static_cast<SystemError>(code), number, refusal);
 }
 
-// Columns: code, open, create, read, write, close, retried with less access.
+// Columns: code, open, create, read, write, close, retried with less access
+// (and, for the sharing rows, a sharing conflict).
 constexpr auto kTable = std::to_array<Win32Errors>({
     // Access refused by the file's or the folder's permissions, or by the
     // handle (a write to a file that only opened read-only).
@@ -39,9 +40,11 @@ constexpr auto kTable = std::to_array<Win32Errors>({
     all(ERROR_NETWORK_ACCESS_DENIED, kAccess, true),
     all(ERROR_INVALID_HANDLE, kAccess),
     // Another program holds the file without sharing it, or has locked the
-    // bytes (the game holding TPN.fil open).
-    all(ERROR_SHARING_VIOLATION, kDenied),
-    all(ERROR_LOCK_VIOLATION, kDenied),
+    // bytes (the game holding TPN.fil open). An open so refused tries less
+    // access, which the holder may share (a game reading its data shares
+    // reading).
+    sharing_conflict_row(ERROR_SHARING_VIOLATION),
+    sharing_conflict_row(ERROR_LOCK_VIOLATION),
     // A write-protected medium: it still opens read-only through the
     // fall-back, and its first write fails with 70, not 75.
     all(ERROR_WRITE_PROTECT, kDenied, true),
@@ -96,6 +99,7 @@ int error_number_for(FileOperation operation, SystemError code) {
 }
 
 bool is_access_refusal(SystemError code) { return row_for(code).access_refusal; }
+bool is_sharing_conflict(SystemError code) { return row_for(code).sharing_conflict; }
 bool is_missing_file(SystemError code) { return code == ERROR_FILE_NOT_FOUND; }
 bool is_existing_file(SystemError code) {
   return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;

@@ -121,8 +121,11 @@ SystemError scan_folder(const std::string& directory,
   do {
     visit(utf8_from_wide(found.cFileName));
   } while (::FindNextFileW(search, &found) != 0);
+  // The end of the listing is ERROR_NO_MORE_FILES; anything else is a
+  // listing that failed part-way, whose remaining names are not known.
+  const DWORD code = ::GetLastError();
   ::FindClose(search);
-  return 0;
+  return code == ERROR_NO_MORE_FILES ? 0 : static_cast<SystemError>(code);
 }
 
 FileSystemCalls make_calls() {
