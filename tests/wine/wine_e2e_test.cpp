@@ -6,6 +6,7 @@
 // program, FREQGEN's whole flow, and the processor time while waiting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -38,6 +39,14 @@ using Clock = std::chrono::steady_clock;
 
 // Wine starts slower than a native program, more so on a loaded machine.
 constexpr std::chrono::milliseconds kWineTimeout = 30s;
+
+// Wine leaves the terminal as it finds it, line by line with echo, and
+// reads keys from it only line by line: the terminal is set to pass keys
+// on as they are typed, as the Windows console does by itself. Ctrl+C
+// stays the terminal's interrupt, which Wine turns into the console's
+// Ctrl+C event; the terminal keeps the keys typed before it (noflsh), as
+// a console keeps the key records queued ahead of the event.
+constexpr const char* kPassKeysOn = "stty -icanon -echo -icrnl -ixon noflsh min 1 time 0";
 
 std::vector<std::string> wine_environment() {
   return {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
@@ -74,10 +83,9 @@ bool ensure_user_prefix() {
 std::unique_ptr<PtySession> start_as_user(const char* exe, const TempDir& dir) {
   PtySession::Options options;
   options.program = "/bin/sh";
-  options.arguments = {
-      "-c",
-      "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec " + setpriv_prefix() + "\"$0\" \"$1\"",
-      WINE_PROGRAM, exe};
+  options.arguments = {"-c",
+                       std::string(kPassKeysOn) + " && exec " + setpriv_prefix() + "\"$0\" \"$1\"",
+                       WINE_PROGRAM, exe};
   options.working_directory = dir.path();
   options.environment = {"WINEPREFIX=" + user_prefix(), "HOME=" + user_prefix(), "WINEDEBUG=-all"};
   return std::make_unique<PtySession>(options);
@@ -85,14 +93,9 @@ std::unique_ptr<PtySession> start_as_user(const char* exe, const TempDir& dir) {
 
 std::unique_ptr<PtySession> start_under_wine(const char* exe, const TempDir& dir) {
   PtySession::Options options;
-  // Wine leaves the terminal as it finds it, line by line with echo, and
-  // reads keys from it only line by line: the terminal is set to pass keys
-  // on as they are typed first, as the Windows console does by itself.
-  // Ctrl+C stays the terminal's interrupt, which Wine turns into the
-  // console's Ctrl+C event.
   options.program = "/bin/sh";
-  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
-                       WINE_PROGRAM, exe};
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       exe};
   options.working_directory = dir.path();
   options.environment = wine_environment();
   return std::make_unique<PtySession>(options);
@@ -156,6 +159,58 @@ long cpu_ms(pid_t pid) {
 void watch(PtySession& s, std::chrono::milliseconds how_long) {
   const auto until = Clock::now() + how_long;
   while (Clock::now() < until) s.pump(50ms);
+}
+
+// Bytes a process has read so far, from the kernel's count.
+std::uint64_t bytes_read(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+// Bytes typed that nobody has read off the terminal yet: the count of the
+// terminal's input queue, through the program's own standard input.
+long unread_on_terminal(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/fd/0";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int waiting = 0;
+  const int result = ::ioctl(fd, FIONREAD, &waiting);
+  ::close(fd);
+  return result == 0 ? waiting : -1;
+}
+
+// Sends keys and waits until they have been taken: Wine's console has read
+// them off the terminal, the program has read since (the records handed
+// over), and then it has ended or gone quiet, reading nothing more over several
+// looks in a row: whatever the keys made it do is done. (A Wine process
+// sleeps in the middle of its work too, waiting for Wine's server, so its
+// state alone says nothing.) Keys that are dropped bring no output, so
+// the counts are looked at every few milliseconds while whatever the
+// program writes is taken in.
+::testing::AssertionResult send_and_let_it_take(PtySession& s, const std::string& keys) {
+  constexpr int kQuietLooks = 20;  // of 5 ms each
+  const std::uint64_t before = bytes_read(s.pid());
+  s.send(keys);
+  std::uint64_t last = before;
+  int quiet = 0;
+  const auto deadline = Clock::now() + kWineTimeout;
+  while (Clock::now() < deadline) {
+    if (s.has_ended()) return ::testing::AssertionSuccess();  // the keys ended it
+    const std::uint64_t now = bytes_read(s.pid());
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+    if (unread_on_terminal(s.pid()) == 0 && now > before && quiet >= kQuietLooks)
+      return ::testing::AssertionSuccess();
+    s.pump(5ms);
+  }
+  return ::testing::AssertionFailure()
+         << "the keys were not taken in; " << unread_on_terminal(s.pid())
+         << " bytes left on the terminal";
 }
 
 std::vector<std::uint8_t> randplan_with(const std::vector<std::uint8_t>& before,
@@ -271,23 +326,32 @@ TEST_F(WineSubedit, LineEditorKeysFromTheTerminal) {
 
 TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
   const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
-  auto s = start();
-  reach_count_prompt(*s);
-  s->send("12");
-  ASSERT_TRUE(s->wait_for_text(20, "? 12", kWineTimeout)) << s->screen_text();
-  s->send("\x03");
-  EXPECT_TRUE(s->wait_until(
-      [&] {
-        return s->row_text_trimmed(20) == std::string(subedit_screens::kPrompt) + "? 12*Break*";
-      },
-      kWineTimeout))
-      << s->screen_text();
-  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kWineTimeout))
-      << s->screen_text();
-  const auto end = answer_key_prompt(*s, "x", kWineTimeout);
-  ASSERT_TRUE(end.has_value()) << s->screen_text();
-  EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+  // The digits shown before Ctrl+C comes, and the digits and Ctrl+C in one
+  // write: the keys typed before Ctrl+C reach the entry first either way.
+  for (const bool one_write : {false, true}) {
+    SCOPED_TRACE(one_write ? "one write" : "digits shown first");
+    auto s = start();
+    reach_count_prompt(*s);
+    if (one_write) {
+      s->send("12\x03");
+    } else {
+      s->send("12");
+      ASSERT_TRUE(s->wait_for_text(20, "? 12", kWineTimeout)) << s->screen_text();
+      s->send("\x03");
+    }
+    EXPECT_TRUE(s->wait_until(
+        [&] {
+          return s->row_text_trimmed(20) == std::string(subedit_screens::kPrompt) + "? 12*Break*";
+        },
+        kWineTimeout))
+        << s->screen_text();
+    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kWineTimeout))
+        << s->screen_text();
+    const auto end = answer_key_prompt(*s, "x", kWineTimeout);
+    ASSERT_TRUE(end.has_value()) << s->screen_text();
+    EXPECT_EQ(end->code, 0);
+    EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+  }
 }
 
 TEST_F(WineSubedit, AReadOnlyRandplanEndsWithTheAccessReportAsAnOrdinaryUser) {
@@ -344,14 +408,13 @@ TEST_F(WineSubedit, KeysFromARedirectedFileWithCrLfLines) {
             randplan_with(make_randplan_image(counts_), dir_.read_file("TPN.fil"), 17, 7));
 }
 
-TEST_F(WineSubedit, KeysFromAPipeThatEndsMidEntry) {
-  // The keys come through a pipe that ends during the count entry: the end
-  // of redirected input during line input is "Input past end of file",
-  // with no key prompt, and nothing is written.
-  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
+// Keys from a Unix pipe, which Wine cannot look into but reads well: every
+// key is read, the count is written, and the pipe's end at the menu's line
+// entry is "Input past end of file", with no key prompt.
+TEST_F(WineSubedit, KeysFromAPipeAreReadUntilItEnds) {
   int keys[2];
   ASSERT_EQ(::pipe(keys), 0);
-  const std::string typed = "a\ny12";
+  const std::string typed = "a\r\ny12\r\n";
   ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   ::close(keys[1]);
   PtySession::Options options;
@@ -373,7 +436,10 @@ TEST_F(WineSubedit, KeysFromAPipeThatEndsMidEntry) {
       kWineTimeout))
       << s->screen_text();
   EXPECT_EQ(s->flowing_text().find("Hit any key"), std::string::npos);
-  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+  // The report stands below the menu's line entry, shown again.
+  EXPECT_NE(s->flowing_text().find("to quit the programme"), std::string::npos) << s->screen_text();
+  EXPECT_EQ(dir_.read_file("Randplan.fil"),
+            randplan_with(make_randplan_image(counts_), dir_.read_file("TPN.fil"), 17, 12));
 }
 
 class WineFreqgen : public ::testing::Test {
@@ -420,8 +486,8 @@ TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
   ASSERT_GE(out, 0);
   PtySession::Options options;
   options.program = "/bin/sh";
-  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
-                       WINE_PROGRAM, FREQGEN_EXE};
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       FREQGEN_EXE};
   options.working_directory = dir_.path();
   options.environment = wine_environment();
   options.stdout_fd = out;
@@ -449,11 +515,33 @@ TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
   EXPECT_GT(line_ends, 10);
 }
 
+TEST_F(WineFreqgen, KeysFromAPipeChooseALevel) {
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  ASSERT_EQ(::write(keys[1], "y6", 2), 2);
+  ::close(keys[1]);
+  PtySession::Options options;
+  options.program = WINE_PROGRAM;
+  options.arguments = {FREQGEN_EXE};
+  options.working_directory = dir_.path();
+  options.environment = wine_environment();
+  options.stdin_fd = keys[0];
+  auto s = std::make_unique<PtySession>(options);
+  ::close(keys[0]);
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  // Level 6 is code 6: the group at position 7 of the byte table.
+  std::vector<std::uint8_t> expected = make_tpn_image(4096, 80);
+  for (std::size_t i = 0; i < 4; ++i) expected[2063 - 1 + i] = static_cast<std::uint8_t>(6 + i);
+  EXPECT_EQ(dir_.read_file("TPN.fil"), expected) << s->screen_text();
+}
+
 TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
   PtySession::Options options;
   options.program = "/bin/sh";
-  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
-                       WINE_PROGRAM, FREQGEN_EXE};
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       FREQGEN_EXE};
   options.working_directory = dir_.path();
   options.environment = wine_environment();
   options.rows = 20;
@@ -470,8 +558,7 @@ TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
       << s->screen_text();
   // Keys typed meanwhile do nothing. (Wine keeps the console at the size
   // it had at the start, so a larger window cannot be shown here.)
-  s->send("y0");
-  watch(*s, 500ms);
+  ASSERT_TRUE(send_and_let_it_take(*s, "y0"));
   EXPECT_FALSE(s->has_ended());
   EXPECT_EQ(dir_.read_file("TPN.fil"), make_tpn_image(4096, 80));
 }
