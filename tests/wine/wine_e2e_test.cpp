@@ -6,6 +6,7 @@
 // program, FREQGEN's whole flow, and the processor time while waiting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -54,16 +56,39 @@ std::vector<std::string> wine_environment() {
 
 // Wine as root opens files whatever their permissions say: a run that
 // must meet a refused write runs as the user "nobody", with a Wine prefix
-// of its own (Wine wants its prefix owned by the user who runs it).
-constexpr const char* kUserPrefix = WINE_PREFIX "-nobody";
+// of its own (Wine wants its prefix owned by the user who runs it). That
+// user may not be able to enter the build's folder (a clone in /root, or
+// in a folder only its owner may enter), so everything the user needs is
+// in the temporary folder: the prefix, named after the build's own so
+// that builds do not share one, and a copy of the program.
+constexpr uid_t kOtherUser = 65534;
 
 bool running_as_root() { return ::geteuid() == 0; }
 
 std::string setpriv_prefix() {
-  return running_as_root() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (!running_as_root()) return "";
+  const std::string id = std::to_string(kOtherUser);
+  return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
 }
 
-std::string user_prefix() { return running_as_root() ? kUserPrefix : WINE_PREFIX; }
+std::filesystem::path user_prefix() {
+  if (!running_as_root()) return WINE_PREFIX;
+  const std::size_t build = std::hash<std::string>{}(WINE_PREFIX);
+  return std::filesystem::temp_directory_path() /
+         ("addon-wine-prefix-" + std::to_string(kOtherUser) + "-" + std::to_string(build));
+}
+
+// Why a run as the other user cannot be made here, or nothing when it can
+// (a test that is not root runs as its own user).
+std::string why_no_other_user() {
+  if (!running_as_root()) return {};
+  if (::getpwuid(kOtherUser) == nullptr)
+    return "no user " + std::to_string(kOtherUser) + " to run as here";
+  const std::string command = setpriv_prefix() + "true >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0)
+    return "cannot become user " + std::to_string(kOtherUser) + " here";
+  return {};
+}
 
 // Makes the user's prefix once; true when it is ready. The registry is
 // written when Wine's server ends, which is waited for.
@@ -72,7 +97,7 @@ bool ensure_user_prefix() {
   const fs::path prefix = user_prefix();
   if (fs::exists(prefix / "system.reg")) return true;
   fs::create_directories(prefix);
-  if (running_as_root() && ::chown(prefix.c_str(), 65534, 65534) != 0) return false;
+  if (running_as_root() && ::chown(prefix.c_str(), kOtherUser, kOtherUser) != 0) return false;
   const std::string command = setpriv_prefix() + "env HOME='" + prefix.string() + "' WINEPREFIX='" +
                               prefix.string() + "' WINEDEBUG=-all '" + WINE_PROGRAM +
                               "' wineboot --init >/dev/null 2>&1 && " + setpriv_prefix() +
@@ -80,14 +105,22 @@ bool ensure_user_prefix() {
   return std::system(command.c_str()) == 0 && fs::exists(prefix / "system.reg");
 }
 
+// Starts a copy of the program, put into dir (which the user can enter),
+// as the other user.
 std::unique_ptr<PtySession> start_as_user(const char* exe, const TempDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path copy = dir.path() / fs::path(exe).filename();
+  fs::copy_file(exe, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   PtySession::Options options;
   options.program = "/bin/sh";
   options.arguments = {"-c",
                        std::string(kPassKeysOn) + " && exec " + setpriv_prefix() + "\"$0\" \"$1\"",
-                       WINE_PROGRAM, exe};
+                       WINE_PROGRAM, copy.string()};
   options.working_directory = dir.path();
-  options.environment = {"WINEPREFIX=" + user_prefix(), "HOME=" + user_prefix(), "WINEDEBUG=-all"};
+  options.environment = {"WINEPREFIX=" + user_prefix().string(), "HOME=" + user_prefix().string(),
+                         "WINEDEBUG=-all"};
   return std::make_unique<PtySession>(options);
 }
 
@@ -355,6 +388,7 @@ TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
 }
 
 TEST_F(WineSubedit, AReadOnlyRandplanEndsWithTheAccessReportAsAnOrdinaryUser) {
+  if (const std::string why = why_no_other_user(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(ensure_user_prefix()) << "no Wine prefix for the user";
   namespace fs = std::filesystem;
   fs::permissions(dir_.path(), fs::perms::all);
