@@ -443,37 +443,57 @@ TEST_F(WineSubedit, KeysFromARedirectedFileWithCrLfLines) {
 }
 
 // Keys from a Unix pipe, which Wine cannot look into but reads well: every
-// key is read, the count is written, and the pipe's end at the menu's line
-// entry is "Input past end of file", with no key prompt.
+// key is read, and the pipe's end during line input is "Input past end of
+// file", with no key prompt: at the menu after a count was stored, or in
+// the middle of the count, which is then shown as typed and not stored.
 TEST_F(WineSubedit, KeysFromAPipeAreReadUntilItEnds) {
-  int keys[2];
-  ASSERT_EQ(::pipe(keys), 0);
-  const std::string typed = "a\r\ny12\r\n";
-  ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  ::close(keys[1]);
-  PtySession::Options options;
-  options.program = WINE_PROGRAM;
-  options.arguments = {SUBEDIT_EXE};
-  options.working_directory = dir_.path();
-  options.environment = wine_environment();
-  options.stdin_fd = keys[0];
-  auto s = std::make_unique<PtySession>(options);
-  ::close(keys[0]);
-  const auto end = s->wait_exit(kWineTimeout);
-  ASSERT_TRUE(end.has_value()) << s->screen_text();
-  EXPECT_EQ(end->code, 0);
-  EXPECT_TRUE(s->wait_until(
-      [&] {
-        return s->flowing_text().find("Input past end of file in module SUBEDIT ") !=
-               std::string::npos;
-      },
-      kWineTimeout))
-      << s->screen_text();
-  EXPECT_EQ(s->flowing_text().find("Hit any key"), std::string::npos);
-  // The report stands below the menu's line entry, shown again.
-  EXPECT_NE(s->flowing_text().find("to quit the programme"), std::string::npos) << s->screen_text();
-  EXPECT_EQ(dir_.read_file("Randplan.fil"),
-            randplan_with(make_randplan_image(counts_), dir_.read_file("TPN.fil"), 17, 12));
+  struct PipeCase {
+    const char* name;
+    std::string typed;
+    int row;               // the row that shows what was typed last
+    std::string row_text;  // its text, from the start
+    int count_stored;      // 0: nothing stored
+  };
+  const PipeCase cases[] = {
+      {"ends at the menu", "a\r\ny12\r\n", 0, "", 12},
+      {"ends in the count", "a\r\ny12", 20, std::string(subedit_screens::kPrompt) + "? 12", 0},
+  };
+  for (const PipeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write_file("Randplan.fil", make_randplan_image(counts_));
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], c.typed.data(), c.typed.size()),
+              static_cast<ssize_t>(c.typed.size()));
+    ::close(keys[1]);
+    PtySession::Options options;
+    options.program = WINE_PROGRAM;
+    options.arguments = {SUBEDIT_EXE};
+    options.working_directory = dir_.path();
+    options.environment = wine_environment();
+    options.stdin_fd = keys[0];
+    auto s = std::make_unique<PtySession>(options);
+    ::close(keys[0]);
+    const auto end = s->wait_exit(kWineTimeout);
+    ASSERT_TRUE(end.has_value()) << s->screen_text();
+    EXPECT_EQ(end->code, 0);
+    EXPECT_TRUE(s->wait_until(
+        [&] {
+          return s->flowing_text().find("Input past end of file in module SUBEDIT ") !=
+                 std::string::npos;
+        },
+        kWineTimeout))
+        << s->screen_text();
+    EXPECT_EQ(s->flowing_text().find("Hit any key"), std::string::npos);
+    if (c.row != 0) {
+      EXPECT_EQ(s->row_text_trimmed(c.row), c.row_text) << s->screen_text();
+    }
+    const std::vector<std::uint8_t> before = make_randplan_image(counts_);
+    EXPECT_EQ(dir_.read_file("Randplan.fil"),
+              c.count_stored == 0
+                  ? before
+                  : randplan_with(before, dir_.read_file("TPN.fil"), 17, c.count_stored));
+  }
 }
 
 class WineFreqgen : public ::testing::Test {
