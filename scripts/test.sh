@@ -5,7 +5,8 @@
 #
 # It prints one line per phase and keeps the full output of each under
 # build/logs/; the output of a failing test is shown in full. The last
-# line sums the tests of all builds: "N passed, M failed". The exit
+# line sums the tests of all builds: "N passed, M failed", and ", K
+# skipped" when any test was skipped. The exit
 # status is 0 only when every phase succeeded.
 #
 # JOBS=n sets the parallel jobs of the builds and test runs (default: the
@@ -19,6 +20,7 @@ LOGS=build/logs
 mkdir -p "$LOGS"
 PASSED=0
 FAILED=0
+SKIPPED=0
 TROUBLE=0  # a phase that could not run its tests, or failed otherwise
 
 # One phase's line: a fixed-width name, then what it found.
@@ -69,6 +71,7 @@ phase_tests() {
   passed=$((total - failed - skipped))
   PASSED=$((PASSED + passed))
   FAILED=$((FAILED + failed))
+  SKIPPED=$((SKIPPED + skipped))
   local line="$passed passed, $failed failed"
   [ "$skipped" -gt 0 ] && line+=", $skipped skipped"
   report "$label" "$line ($((SECONDS - start)) s); log: $log"
@@ -210,5 +213,7 @@ phase_tests asan "sanitizer tests"
 phase_windows
 phase_release
 phase_fuzz
-echo "$PASSED passed, $FAILED failed"
+summary="$PASSED passed, $FAILED failed"
+[ "$SKIPPED" -gt 0 ] && summary+=", $SKIPPED skipped"
+echo "$summary"
 [ "$FAILED" -eq 0 ] && [ "$TROUBLE" -eq 0 ]

@@ -155,6 +155,37 @@ void Console::wait_for_any_key() {
     wait_for_input();
   }
   clear_keys();
+  key_just_awaited_ = true;
+}
+
+namespace {
+
+constexpr std::string_view kCloseWindowText = "Press any key to close this window.";
+
+bool screen_is_blank(const ScreenModel& model) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const std::uint8_t code = model.cell(row, col).code;
+      if (code != 0 && code != ' ' && code != 255) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// The window closes with the program: text left on the screen would be
+// gone before it could be read, so one key is asked for below it, in the
+// normal colour.
+void Console::hold_closing_window() {
+  if (!port_.window_closes_at_end() || !input_terminal_ || !output_terminal_) return;
+  if (key_just_awaited_ || input_ended_ || screen_is_blank(model_)) return;
+  if (model_.cursor_col() != 1) model_.line_end();
+  model_.set_current_attr(CellAttr{7, 0, false});
+  model_.print_item(kCloseWindowText);
+  paint();
+  discard_typed_ahead();
+  wait_for_any_key();
 }
 
 void Console::pause(int ms) { port_.pause_ms(ms); }
@@ -173,6 +204,7 @@ void Console::clear_keys() {
 void Console::give_back() {
   if (given_back_) return;
   given_back_ = true;
+  hold_closing_window();
   paint(CursorMark{});
   const std::string restore = output_->restore_bytes();
   if (!restore.empty()) port_.write_output(restore);

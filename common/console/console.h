@@ -78,6 +78,9 @@ class Console {
 
   // Paints the final frame and hands the terminal back: default colours,
   // cursor shown at the cursor, the keyboard mode restored. Once only.
+  // In a window that closes with the program, an end that leaves text to
+  // read and has not just waited for a key (the key prompt) first asks
+  // for one key below that text; a blank screen closes at once.
   void give_back();
 
  private:
@@ -86,6 +89,7 @@ class Console {
   void move_decoded_keys();
   void clear_keys();
   void refresh_restore_bytes();
+  void hold_closing_window();
 
   TerminalPort& port_;
   ScreenModel model_;
@@ -100,6 +104,7 @@ class Console {
   bool output_terminal_;
   bool input_ended_ = false;
   bool given_back_ = false;
+  bool key_just_awaited_ = false;  // the last thing shown waited for a key
   bool notice_shown_ = false;
   WindowSize notice_window_{};
   int foreground_ = 7;

@@ -56,6 +56,11 @@ class TerminalPort {
   virtual std::int64_t now_ms() = 0;
   virtual void pause_ms(int ms) = 0;
 
+  // Whether the console's window is the program's own and closes when it
+  // ends (a program started by a double-click on Windows): what the end
+  // leaves on the screen is then gone at once unless a key is waited for.
+  virtual bool window_closes_at_end() const { return false; }
+
   // Bytes to write when the terminal is given back from a signal handler
   // (colours reset, cursor shown); kept by the port, written signal-safely.
   virtual void set_restore_bytes(std::string_view bytes) = 0;

@@ -63,12 +63,30 @@ int Renderer::visible_cols() const { return std::min(kScreenCols, window_.cols);
 // ---- Listener: what is printed, as it is printed, until the first clear ----
 // From then on a known screen is compared cell by cell.
 
+// Streamed text keeps to a text area that ends one row above the
+// terminal's bottom row, as the screen's rows 1 to 24 do above row 25,
+// without knowing where the cursor stands: a line feed and a move back up
+// leave the cursor where it was, but never on the bottom row (the
+// terminal scrolls once when it was there). So a line end is a line break
+// and that step: at the row above the bottom it scrolls once and stays.
+constexpr std::string_view kKeepBottomRowFree = "\n\x1b[A";
+
+void Renderer::start_stream() {
+  if (std::exchange(stream_started_, true)) return;
+  pending_ += kKeepBottomRowFree;
+}
+
 void Renderer::on_char(std::uint8_t code, CellAttr attr) {
-  if (!front_known_) stream_char(code, attr);
+  if (front_known_) return;
+  start_stream();
+  stream_char(code, attr);
 }
 
 void Renderer::on_line_end() {
-  if (!front_known_) pending_ += "\r\n";
+  if (front_known_) return;
+  start_stream();
+  pending_ += "\r\n";
+  pending_ += kKeepBottomRowFree;
 }
 
 void Renderer::on_clear() {

@@ -48,6 +48,8 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   void on_line_end() override;
   void on_clear() override;
 
+  // Before the first streamed byte: off the terminal's bottom row.
+  void start_stream();
   // Streams one character at the terminal's own cursor (before the screen
   // is known).
   void stream_char(std::uint8_t code, CellAttr attr);
@@ -79,6 +81,7 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;
+  bool stream_started_ = false;
   bool bell_pending_ = false;
   bool full_repaint_ = false;
   std::uint64_t seen_scrolls_ = 0;

@@ -54,6 +54,9 @@ class MemoryTerminal final : public TerminalPort {
     repaint_ = true;
   }
   const std::string& restore_bytes() const { return restore_bytes_; }
+  // A window of the program's own, which closes when the program ends.
+  void set_window_closes_at_end(bool closes) { closes_at_end_ = closes; }
+  bool window_closes_at_end() const override { return closes_at_end_; }
 
   bool input_is_terminal() const override { return in_tty_; }
   bool output_is_terminal() const override { return out_tty_; }
@@ -100,6 +103,7 @@ class MemoryTerminal final : public TerminalPort {
   WindowSize size_{};
   bool raw_ = false;
   bool repaint_ = false;
+  bool closes_at_end_ = false;
   int raw_entries_ = 0;
   int discards_ = 0;
   int writes_ = 0;

@@ -10,7 +10,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/console_input.h"
+#include "console_test_run.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
 #include "text/cp437.h"
@@ -173,6 +176,47 @@ TEST(ConsoleCells, CursorMarkFollowsTheRenderer) {
   rig.cells.apply(rig.renderer.restore_bytes());
   EXPECT_TRUE(rig.cells.cursor_visible());
   EXPECT_EQ(rig.cells.cursor_shape(), 0) << "the console's own shape when given back";
+}
+
+// The line input's cursor mark, as a whole program run sends it, reaches
+// the image with the shape of the editing mode, and the console's cursor
+// gets the height of that shape: the lower half of the cell in insert mode.
+TEST(ConsoleCells, LineInputCursorShapeReachesTheConsoleHeight) {
+  struct ShapeCase {
+    const char* name;
+    std::vector<std::string> keys;  // typed one chunk at a time before Enter
+    int shape;
+    unsigned height;
+  };
+  constexpr unsigned kConsoleOwnHeight = 25;
+  const ShapeCase cases[] = {
+      {"overwrite at the start", {"1"}, 2, 20},
+      {"insert after Ins", {"1", "\x1b[2~"}, 1, 50},
+      {"insert kept while typing", {"\x1b[2~", "1", "2"}, 1, 50},
+      {"overwrite after a second Ins", {"\x1b[2~", "1", "\x1b[2~"}, 2, 20},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::MemoryTerminal terminal;
+    for (const std::string& chunk : c.keys) terminal.type(chunk);
+    terminal.type("\r");
+    int shape_seen = -1;
+    bool visible_seen = false;
+    // Looked at while the entry waits for Enter: what the console shows then.
+    terminal.when_read("\r", [&] {
+      ConsoleCells cells(25, 80, 0, 0);
+      cells.apply(terminal.output());
+      shape_seen = cells.cursor_shape();
+      visible_seen = cells.cursor_visible();
+    });
+    testing::run_console(terminal, [] { (void)read_number("N"); });
+    EXPECT_EQ(terminal.read_hooks_left(), 0u);
+    EXPECT_TRUE(visible_seen);
+    EXPECT_EQ(shape_seen, c.shape);
+    EXPECT_EQ(cursor_height_percent(shape_seen, kConsoleOwnHeight), c.height);
+  }
+  EXPECT_EQ(cursor_height_percent(0, kConsoleOwnHeight), kConsoleOwnHeight)
+      << "the default shape keeps the console's own height";
 }
 
 TEST(ConsoleCells, BellsAreCounted) {

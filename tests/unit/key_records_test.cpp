@@ -86,6 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"F12", down(vk::kF12, 88, 0), Key::extended(134)},
         RecordCase{"AltLetter", down('Q', 16, u'q', kLeftAlt), Key::extended(16)},
         RecordCase{"AltLetterWithoutCode", down('M', 50, 0, kRightAlt), Key::extended(50)},
+        // Alt with a key that is no letter: the chord's PC code, which line
+        // input answers with the bell; a chord without one gets the code
+        // kept for them.
+        RecordCase{"AltDigit", down('1', 2, u'1', kLeftAlt), Key::extended(scan::kAlt1)},
+        RecordCase{"AltDigitWithoutCode", down('1', 2, 0, kLeftAlt), Key::extended(scan::kAlt1)},
+        RecordCase{"AltShiftDigit", down('1', 2, u'!', kLeftAlt | kShift),
+                   Key::extended(scan::kAlt1)},
+        RecordCase{"AltZero", down('0', 11, u'0', kRightAlt), Key::extended(scan::kAlt0)},
+        RecordCase{"AltMinus", down(0xBD, 12, u'-', kLeftAlt), Key::extended(130)},
+        RecordCase{"AltEnter", down(vk::kReturn, 28, u'\r', kLeftAlt),
+                   Key::extended(scan::kAltEnter)},
+        RecordCase{"AltEnterWithoutCode", down(vk::kReturn, 28, 0, kLeftAlt),
+                   Key::extended(scan::kAltEnter)},
+        RecordCase{"AltBackspace", down(vk::kBack, 14, u'\b', kLeftAlt),
+                   Key::extended(scan::kAltBackspace)},
+        RecordCase{"AltWithoutPcCode", down(0xDE, 40, u'\u00e9', kLeftAlt),
+                   Key::extended(scan::kAltOther)},
         RecordCase{"CtrlTwo", down('2', 3, 0, kLeftCtrl), Key::extended(scan::kCtrl2)},
         RecordCase{"CtrlSix", down('6', 7, 0, kLeftCtrl), Key::character(30)},
         // Any other key without a code: its scan code as the record has it.
@@ -97,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"ShiftAlone", down(vk::kShift, 42, 0, kShift), std::nullopt},
         RecordCase{"CtrlAlone", down(vk::kControl, 29, 0, kLeftCtrl), std::nullopt},
         RecordCase{"CapsLock", down(vk::kCapital, 58, 0), std::nullopt},
-        RecordCase{"AltDigit", down('1', 2, u'1', kLeftAlt), std::nullopt},
+        // A digit held with Alt on the number pad makes no key of its own.
+        RecordCase{"AltNumPadDigit", down(0x61, 79, 0, kLeftAlt), std::nullopt},
         // Alt with digits on the number pad: the character comes with the
         // release of Alt.
         RecordCase{"AltNumPadCharacter", KeyRecord{false, vk::kMenu, 56, u'\u00e9', 0},

@@ -175,13 +175,15 @@ TEST(RendererColours, EveryPcColourGetsItsAnsiAttribute) {
         const std::string fg_code = std::to_string(kAnsiFg[static_cast<std::size_t>(fg)]);
         const std::string bg_code = std::to_string(kAnsiBg[static_cast<std::size_t>(bg)]);
 
-        // A terminal in an unknown state gets the whole attribute, reset first.
+        // A terminal in an unknown state gets the whole attribute, reset
+        // first (after the step off the bottom row that streaming starts with).
         ScreenModel streamed;
         Renderer first(streamed);
         print(streamed, "X", attr);
         const std::string full = first.present(kHidden, kFull);
-        EXPECT_EQ(full.substr(0, full.find('X')),
-                  "\x1b[0;" + std::string(blink == 1 ? "5;" : "") + fg_code + ";" + bg_code + "m");
+        EXPECT_EQ(full.substr(0, full.find('X')), "\n\x1b[A\x1b[0;" +
+                                                      std::string(blink == 1 ? "5;" : "") +
+                                                      fg_code + ";" + bg_code + "m");
 
         // After the clear (grey on black) only what differs is named.
         ScreenModel m;
@@ -464,10 +466,11 @@ TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
   EXPECT_EQ(vt.cell(3, 1).fg, 11);
   EXPECT_EQ(vt.cursor_row(), 4);
   EXPECT_EQ(vt.cursor_col(), 1);
-  // No position, no erase, no query: only colours and the cursor's visibility.
+  // No position, no erase, no query: only colours, the cursor's
+  // visibility, and the step back up that keeps the bottom row free.
   const std::set<char> finals = csi_finals(out);
   EXPECT_TRUE(std::all_of(finals.begin(), finals.end(), [](char f) {
-    return f == 'm' || f == 'l';
+    return f == 'm' || f == 'l' || f == 'A';
   })) << out;
 
   // The first clear takes over the whole screen; typed text no longer streams.

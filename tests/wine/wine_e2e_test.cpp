@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -44,22 +47,53 @@ using Clock = std::chrono::steady_clock;
 // Wine starts slower than a native program, more so on a loaded machine.
 constexpr std::chrono::milliseconds kWineTimeout = 30s;
 
+// Wine leaves the terminal as it finds it, line by line with echo, and
+// reads keys from it only line by line: the terminal is set to pass keys
+// on as they are typed, as the Windows console does by itself. Ctrl+C
+// stays the terminal's interrupt, which Wine turns into the console's
+// Ctrl+C event; the terminal keeps the keys typed before it (noflsh), as
+// a console keeps the key records queued ahead of the event.
+constexpr const char* kPassKeysOn = "stty -icanon -echo -icrnl -ixon noflsh min 1 time 0";
+
 std::vector<std::string> wine_environment() {
   return {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
 }
 
 // Wine as root opens files whatever their permissions say: a run that
 // must meet a refused write runs as the user "nobody", with a Wine prefix
-// of its own (Wine wants its prefix owned by the user who runs it).
-constexpr const char* kUserPrefix = WINE_PREFIX "-nobody";
+// of its own (Wine wants its prefix owned by the user who runs it). That
+// user may not be able to enter the build's folder (a clone in /root, or
+// in a folder only its owner may enter), so everything the user needs is
+// in the temporary folder: the prefix, named after the build's own so
+// that builds do not share one, and a copy of the program.
+constexpr uid_t kOtherUser = 65534;
 
 bool running_as_root() { return ::geteuid() == 0; }
 
 std::string setpriv_prefix() {
-  return running_as_root() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (!running_as_root()) return "";
+  const std::string id = std::to_string(kOtherUser);
+  return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
 }
 
-std::string user_prefix() { return running_as_root() ? kUserPrefix : WINE_PREFIX; }
+std::filesystem::path user_prefix() {
+  if (!running_as_root()) return WINE_PREFIX;
+  const std::size_t build = std::hash<std::string>{}(WINE_PREFIX);
+  return std::filesystem::temp_directory_path() /
+         ("addon-wine-prefix-" + std::to_string(kOtherUser) + "-" + std::to_string(build));
+}
+
+// Why a run as the other user cannot be made here, or nothing when it can
+// (a test that is not root runs as its own user).
+std::string why_no_other_user() {
+  if (!running_as_root()) return {};
+  if (::getpwuid(kOtherUser) == nullptr)
+    return "no user " + std::to_string(kOtherUser) + " to run as here";
+  const std::string command = setpriv_prefix() + "true >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0)
+    return "cannot become user " + std::to_string(kOtherUser) + " here";
+  return {};
+}
 
 // Makes the user's prefix once; true when it is ready. The registry is
 // written when Wine's server ends, which is waited for.
@@ -68,7 +102,7 @@ bool ensure_user_prefix() {
   const fs::path prefix = user_prefix();
   if (fs::exists(prefix / "system.reg")) return true;
   fs::create_directories(prefix);
-  if (running_as_root() && ::chown(prefix.c_str(), 65534, 65534) != 0) return false;
+  if (running_as_root() && ::chown(prefix.c_str(), kOtherUser, kOtherUser) != 0) return false;
   const std::string command = setpriv_prefix() + "env HOME='" + prefix.string() + "' WINEPREFIX='" +
                               prefix.string() + "' WINEDEBUG=-all '" + WINE_PROGRAM +
                               "' wineboot --init >/dev/null 2>&1 && " + setpriv_prefix() +
@@ -76,28 +110,30 @@ bool ensure_user_prefix() {
   return std::system(command.c_str()) == 0 && fs::exists(prefix / "system.reg");
 }
 
+// Starts a copy of the program, put into dir (which the user can enter),
+// as the other user.
 std::unique_ptr<PtySession> start_as_user(const char* exe, const TempDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path copy = dir.path() / fs::path(exe).filename();
+  fs::copy_file(exe, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   PtySession::Options options;
   options.program = "/bin/sh";
-  options.arguments = {
-      "-c",
-      "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec " + setpriv_prefix() + "\"$0\" \"$1\"",
-      WINE_PROGRAM, exe};
+  options.arguments = {"-c",
+                       std::string(kPassKeysOn) + " && exec " + setpriv_prefix() + "\"$0\" \"$1\"",
+                       WINE_PROGRAM, copy.string()};
   options.working_directory = dir.path();
-  options.environment = {"WINEPREFIX=" + user_prefix(), "HOME=" + user_prefix(), "WINEDEBUG=-all"};
+  options.environment = {"WINEPREFIX=" + user_prefix().string(), "HOME=" + user_prefix().string(),
+                         "WINEDEBUG=-all"};
   return std::make_unique<PtySession>(options);
 }
 
 std::unique_ptr<PtySession> start_under_wine(const char* exe, const TempDir& dir) {
   PtySession::Options options;
-  // Wine leaves the terminal as it finds it, line by line with echo, and
-  // reads keys from it only line by line: the terminal is set to pass keys
-  // on as they are typed first, as the Windows console does by itself.
-  // Ctrl+C stays the terminal's interrupt, which Wine turns into the
-  // console's Ctrl+C event.
   options.program = "/bin/sh";
-  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
-                       WINE_PROGRAM, exe};
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       exe};
   options.working_directory = dir.path();
   options.environment = wine_environment();
   return std::make_unique<PtySession>(options);
@@ -161,6 +197,58 @@ long cpu_ms(pid_t pid) {
 void watch(PtySession& s, std::chrono::milliseconds how_long) {
   const auto until = Clock::now() + how_long;
   while (Clock::now() < until) s.pump(50ms);
+}
+
+// Bytes a process has read so far, from the kernel's count.
+std::uint64_t bytes_read(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+// Bytes typed that nobody has read off the terminal yet: the count of the
+// terminal's input queue, through the program's own standard input.
+long unread_on_terminal(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/fd/0";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int waiting = 0;
+  const int result = ::ioctl(fd, FIONREAD, &waiting);
+  ::close(fd);
+  return result == 0 ? waiting : -1;
+}
+
+// Sends keys and waits until they have been taken: Wine's console has read
+// them off the terminal, the program has read since (the records handed
+// over), and then it has ended or gone quiet, reading nothing more over several
+// looks in a row: whatever the keys made it do is done. (A Wine process
+// sleeps in the middle of its work too, waiting for Wine's server, so its
+// state alone says nothing.) Keys that are dropped bring no output, so
+// the counts are looked at every few milliseconds while whatever the
+// program writes is taken in.
+::testing::AssertionResult send_and_let_it_take(PtySession& s, const std::string& keys) {
+  constexpr int kQuietLooks = 20;  // of 5 ms each
+  const std::uint64_t before = bytes_read(s.pid());
+  s.send(keys);
+  std::uint64_t last = before;
+  int quiet = 0;
+  const auto deadline = Clock::now() + kWineTimeout;
+  while (Clock::now() < deadline) {
+    if (s.has_ended()) return ::testing::AssertionSuccess();  // the keys ended it
+    const std::uint64_t now = bytes_read(s.pid());
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+    if (unread_on_terminal(s.pid()) == 0 && now > before && quiet >= kQuietLooks)
+      return ::testing::AssertionSuccess();
+    s.pump(5ms);
+  }
+  return ::testing::AssertionFailure()
+         << "the keys were not taken in; " << unread_on_terminal(s.pid())
+         << " bytes left on the terminal";
 }
 
 std::vector<std::uint8_t> randplan_with(const std::vector<std::uint8_t>& before,
@@ -276,26 +364,36 @@ TEST_F(WineSubedit, LineEditorKeysFromTheTerminal) {
 
 TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
   const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
-  auto s = start();
-  reach_count_prompt(*s);
-  s->send("12");
-  ASSERT_TRUE(s->wait_for_text(20, "? 12", kWineTimeout)) << s->screen_text();
-  s->send("\x03");
-  EXPECT_TRUE(s->wait_until(
-      [&] {
-        return s->row_text_trimmed(20) == std::string(subedit_screens::kPrompt) + "? 12*Break*";
-      },
-      kWineTimeout))
-      << s->screen_text();
-  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kWineTimeout))
-      << s->screen_text();
-  const auto end = answer_key_prompt(*s, "x", kWineTimeout);
-  ASSERT_TRUE(end.has_value()) << s->screen_text();
-  EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+  // The digits shown before Ctrl+C comes, and the digits and Ctrl+C in one
+  // write: the keys typed before Ctrl+C reach the entry first either way.
+  for (const bool one_write : {false, true}) {
+    SCOPED_TRACE(one_write ? "one write" : "digits shown first");
+    auto s = start();
+    reach_count_prompt(*s);
+    if (one_write) {
+      s->send("12\x03");
+    } else {
+      s->send("12");
+      ASSERT_TRUE(s->wait_for_text(20, "? 12", kWineTimeout)) << s->screen_text();
+      s->send("\x03");
+    }
+    EXPECT_TRUE(s->wait_until(
+        [&] {
+          return s->row_text_trimmed(20) == std::string(subedit_screens::kPrompt) + "? 12*Break*";
+        },
+        kWineTimeout))
+        << s->screen_text();
+    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kWineTimeout))
+        << s->screen_text();
+    const auto end = answer_key_prompt(*s, "x", kWineTimeout);
+    ASSERT_TRUE(end.has_value()) << s->screen_text();
+    EXPECT_EQ(end->code, 0);
+    EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+  }
 }
 
 TEST_F(WineSubedit, AReadOnlyRandplanEndsWithTheAccessReportAsAnOrdinaryUser) {
+  if (const std::string why = why_no_other_user(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(ensure_user_prefix()) << "no Wine prefix for the user";
   namespace fs = std::filesystem;
   fs::permissions(dir_.path(), fs::perms::all);
@@ -349,36 +447,58 @@ TEST_F(WineSubedit, KeysFromARedirectedFileWithCrLfLines) {
             randplan_with(make_randplan_image(counts_), dir_.read_file("TPN.fil"), 17, 7));
 }
 
-TEST_F(WineSubedit, KeysFromAPipeThatEndsMidEntry) {
-  // The keys come through a pipe that ends during the count entry: the end
-  // of redirected input during line input is "Input past end of file",
-  // with no key prompt, and nothing is written.
-  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
-  int keys[2];
-  ASSERT_EQ(::pipe(keys), 0);
-  const std::string typed = "a\ny12";
-  ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  ::close(keys[1]);
-  PtySession::Options options;
-  options.program = WINE_PROGRAM;
-  options.arguments = {SUBEDIT_EXE};
-  options.working_directory = dir_.path();
-  options.environment = wine_environment();
-  options.stdin_fd = keys[0];
-  auto s = std::make_unique<PtySession>(options);
-  ::close(keys[0]);
-  const auto end = s->wait_exit(kWineTimeout);
-  ASSERT_TRUE(end.has_value()) << s->screen_text();
-  EXPECT_EQ(end->code, 0);
-  EXPECT_TRUE(s->wait_until(
-      [&] {
-        return s->flowing_text().find("Input past end of file in module SUBEDIT ") !=
-               std::string::npos;
-      },
-      kWineTimeout))
-      << s->screen_text();
-  EXPECT_EQ(s->flowing_text().find("Hit any key"), std::string::npos);
-  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+// Keys from a Unix pipe, which Wine cannot look into but reads well: every
+// key is read, and the pipe's end during line input is "Input past end of
+// file", with no key prompt: at the menu after a count was stored, or in
+// the middle of the count, which is then shown as typed and not stored.
+TEST_F(WineSubedit, KeysFromAPipeAreReadUntilItEnds) {
+  struct PipeCase {
+    const char* name;
+    std::string typed;
+    int row;               // the row that shows what was typed last
+    std::string row_text;  // its text, from the start
+    int count_stored;      // 0: nothing stored
+  };
+  const PipeCase cases[] = {
+      {"ends at the menu", "a\r\ny12\r\n", 0, "", 12},
+      {"ends in the count", "a\r\ny12", 20, std::string(subedit_screens::kPrompt) + "? 12", 0},
+  };
+  for (const PipeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write_file("Randplan.fil", make_randplan_image(counts_));
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], c.typed.data(), c.typed.size()),
+              static_cast<ssize_t>(c.typed.size()));
+    ::close(keys[1]);
+    PtySession::Options options;
+    options.program = WINE_PROGRAM;
+    options.arguments = {SUBEDIT_EXE};
+    options.working_directory = dir_.path();
+    options.environment = wine_environment();
+    options.stdin_fd = keys[0];
+    auto s = std::make_unique<PtySession>(options);
+    ::close(keys[0]);
+    const auto end = s->wait_exit(kWineTimeout);
+    ASSERT_TRUE(end.has_value()) << s->screen_text();
+    EXPECT_EQ(end->code, 0);
+    EXPECT_TRUE(s->wait_until(
+        [&] {
+          return s->flowing_text().find("Input past end of file in module SUBEDIT ") !=
+                 std::string::npos;
+        },
+        kWineTimeout))
+        << s->screen_text();
+    EXPECT_EQ(s->flowing_text().find("Hit any key"), std::string::npos);
+    if (c.row != 0) {
+      EXPECT_EQ(s->row_text_trimmed(c.row), c.row_text) << s->screen_text();
+    }
+    const std::vector<std::uint8_t> before = make_randplan_image(counts_);
+    EXPECT_EQ(dir_.read_file("Randplan.fil"),
+              c.count_stored == 0
+                  ? before
+                  : randplan_with(before, dir_.read_file("TPN.fil"), 17, c.count_stored));
+  }
 }
 
 class WineFreqgen : public ::testing::Test {
@@ -425,8 +545,8 @@ TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
   ASSERT_GE(out, 0);
   PtySession::Options options;
   options.program = "/bin/sh";
-  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
-                       WINE_PROGRAM, FREQGEN_EXE};
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       FREQGEN_EXE};
   options.working_directory = dir_.path();
   options.environment = wine_environment();
   options.stdout_fd = out;
@@ -454,11 +574,33 @@ TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
   EXPECT_GT(line_ends, 10);
 }
 
+TEST_F(WineFreqgen, KeysFromAPipeChooseALevel) {
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  ASSERT_EQ(::write(keys[1], "y6", 2), 2);
+  ::close(keys[1]);
+  PtySession::Options options;
+  options.program = WINE_PROGRAM;
+  options.arguments = {FREQGEN_EXE};
+  options.working_directory = dir_.path();
+  options.environment = wine_environment();
+  options.stdin_fd = keys[0];
+  auto s = std::make_unique<PtySession>(options);
+  ::close(keys[0]);
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  // Level 6 is code 6: the group at position 7 of the byte table.
+  std::vector<std::uint8_t> expected = make_tpn_image(4096, 80);
+  for (std::size_t i = 0; i < 4; ++i) expected[2063 - 1 + i] = static_cast<std::uint8_t>(6 + i);
+  EXPECT_EQ(dir_.read_file("TPN.fil"), expected) << s->screen_text();
+}
+
 TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
   PtySession::Options options;
   options.program = "/bin/sh";
-  options.arguments = {"-c", "stty -icanon -echo -icrnl -ixon min 1 time 0 && exec \"$0\" \"$1\"",
-                       WINE_PROGRAM, FREQGEN_EXE};
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       FREQGEN_EXE};
   options.working_directory = dir_.path();
   options.environment = wine_environment();
   options.rows = 20;
@@ -475,8 +617,7 @@ TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
       << s->screen_text();
   // Keys typed meanwhile do nothing. (Wine keeps the console at the size
   // it had at the start, so a larger window cannot be shown here.)
-  s->send("y0");
-  watch(*s, 500ms);
+  ASSERT_TRUE(send_and_let_it_take(*s, "y0"));
   EXPECT_FALSE(s->has_ended());
   EXPECT_EQ(dir_.read_file("TPN.fil"), make_tpn_image(4096, 80));
 }

@@ -38,8 +38,11 @@ constexpr auto kTable = std::to_array<ErrnoErrors>({
     {ENOENT, kNoPath, kNoPath, kIo, kIo, kAccess, false},
     {ENOTDIR, kNoPath, kNoPath, kIo, kIo, kAccess, false},
     // No room: a full disk for data, no room for a new entry for a create.
-    {ENOSPC, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
-    {EDQUOT, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
+    // A close that fails is an access error whatever the reason (a
+    // network file system reports the data it could not store at the
+    // close): only a write that stores fewer bytes is a full disk.
+    {ENOSPC, kAccess, kNoEntryRoom, kIo, kFull, kAccess, false},
+    {EDQUOT, kAccess, kNoEntryRoom, kIo, kFull, kAccess, false},
     {EFBIG, kAccess, kAccess, kIo, kFull, kAccess, false},
     // Input/output failures of the device.
     all(EIO, kIo),

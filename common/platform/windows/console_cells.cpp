@@ -17,7 +17,17 @@ constexpr int kJoinGap = 16;
 
 bool is_blank_glyph(char16_t g) { return g == u' ' || g == 0 || g == 0xA0; }
 
+// The cursor mark's height in percent of the cell.
+constexpr unsigned kUnderlineHeight = 20;
+constexpr unsigned kLowerHalfHeight = 50;
+
 }  // namespace
+
+unsigned cursor_height_percent(int shape, unsigned default_percent) {
+  if (shape == 1) return kLowerHalfHeight;
+  if (shape == 2) return kUnderlineHeight;
+  return default_percent;
+}
 
 ConsoleCells::ConsoleCells(int rows, int cols, int cursor_row, int cursor_col)
     : rows_(0), cols_(0) {

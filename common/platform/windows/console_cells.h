@@ -34,6 +34,12 @@ struct CellRun {
   std::vector<ConsoleCell> cells;  // as they are to be shown (blink applied)
 };
 
+// The height of the console's cursor mark for a cursor shape of the image,
+// in percent of the cell: the block over the lower half of the cell in
+// insert mode, a low underline in overwrite mode, and for the default
+// shape the height the console had before the program.
+unsigned cursor_height_percent(int shape, unsigned default_percent);
+
 class ConsoleCells {
  public:
   // The window's size and where the console's cursor stands (0-based).

@@ -73,7 +73,11 @@ std::optional<Key> character_key(const KeyRecord& r, Mods m) {
   if (m.alt && !alt_gr) {
     if (is_letter_key(r.virtual_key))
       return Key::extended(scan::alt_letter_scan(static_cast<char>(r.virtual_key)));
-    return std::nullopt;
+    // Alt with any other key that types a character is the chord's PC
+    // code (Alt+1, Alt+-, Alt+Enter), or the code of a chord the PC has no
+    // code for: a key that line input answers with the bell.
+    return Key::extended(ch < 128 ? scan::alt_chord_scan(static_cast<std::uint8_t>(ch))
+                                  : scan::kAltOther);
   }
   if (ch == 9 && m.shift) return Key::extended(scan::kShiftTab);
   if (m.ctrl && !alt_gr && r.virtual_key == vk::kSpace) return Key::extended(scan::kCtrl2);
@@ -91,6 +95,17 @@ std::optional<Key> extended_key(const KeyRecord& r, Mods m) {
   if (v >= vk::kF1 && v <= vk::kF12) return Key::extended(pick(function_forms(v - vk::kF1 + 1), m));
   // Keys that have a code on the PC but whose record may come without it
   // (Esc under some consoles, Ctrl with a digit).
+  if (m.alt) {
+    // The same chords from a record without the character.
+    switch (v) {
+      case vk::kReturn: return Key::extended(scan::kAltEnter);
+      case vk::kBack: return Key::extended(scan::kAltBackspace);
+      case vk::kTab: return Key::extended(scan::kAltTab);
+      default: break;
+    }
+    if (v >= '0' && v <= '9')
+      return Key::extended(scan::alt_chord_scan(static_cast<std::uint8_t>(v)));
+  }
   switch (v) {
     case vk::kEscape: return Key::character(27);
     case vk::kReturn: return Key::character(m.ctrl ? 10 : 13);

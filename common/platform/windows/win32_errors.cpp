@@ -52,10 +52,11 @@ constexpr auto kTable = std::to_array<Win32Errors>({
     // never reaches this table: it is created.)
     {ERROR_PATH_NOT_FOUND, kNoPath, kNoPath, kIo, kIo, kAccess, false},
     {ERROR_DIRECTORY, kNoPath, kNoPath, kIo, kIo, kAccess, false},
-    // No room: a full disk for data, no room for a new entry for a create.
-    {ERROR_DISK_FULL, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
-    {ERROR_HANDLE_DISK_FULL, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
-    {kDiskQuotaExceeded, kAccess, kNoEntryRoom, kIo, kFull, kFull, false},
+    // No room: a full disk for data, no room for a new entry for a create;
+    // a close that fails is an access error, as for any other reason.
+    {ERROR_DISK_FULL, kAccess, kNoEntryRoom, kIo, kFull, kAccess, false},
+    {ERROR_HANDLE_DISK_FULL, kAccess, kNoEntryRoom, kIo, kFull, kAccess, false},
+    {kDiskQuotaExceeded, kAccess, kNoEntryRoom, kIo, kFull, kAccess, false},
     // No more files allowed open.
     all(ERROR_TOO_MANY_OPEN_FILES, kAccess),
     // The drive or the medium.

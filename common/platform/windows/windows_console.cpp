@@ -4,6 +4,7 @@
 
 #include "platform/windows/control_events.h"
 #include "platform/windows/key_records.h"
+#include "platform/windows/window_title.h"
 
 namespace addon {
 namespace {
@@ -14,11 +15,8 @@ using control_events::OutputLock;
 // second, as on the PC's text screen.
 constexpr std::int64_t kBlinkHalfPeriodMs = 267;
 // Redirected input from a pipe cannot be waited on: it is looked at again
-// after this long.
+// after this long (where it can be looked into at all).
 constexpr std::int64_t kPipeLookMs = 15;
-// The cursor mark's height in percent of the cell.
-constexpr DWORD kUnderlineSize = 20;
-constexpr DWORD kBlockSize = 100;
 
 bool is_console(HANDLE h) {
   DWORD mode = 0;
@@ -40,6 +38,25 @@ bool console_window_visible() {
   const bool visible = is_visible != nullptr && is_visible(window) != 0;
   ::FreeLibrary(user32);
   return visible;
+}
+
+// What a look into a redirected pipe found.
+struct PipeLook {
+  enum State { kOpen, kEnded, kUnknown };
+  State state = kOpen;
+  DWORD available = 0;  // bytes waiting, when open
+};
+
+// Only a pipe whose writing side has gone has ended; a look that fails in
+// another way says nothing about the pipe.
+PipeLook look_into_pipe(HANDLE pipe) {
+  DWORD available = 0;
+  if (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) != 0)
+    return PipeLook{PipeLook::kOpen, available};
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_PIPE_NOT_CONNECTED)
+    return PipeLook{PipeLook::kEnded, 0};
+  return PipeLook{PipeLook::kUnknown, 0};
 }
 
 KeyRecord record_fields(const KEY_EVENT_RECORD& e) {
@@ -64,7 +81,8 @@ WindowsConsole::WindowsConsole()
     }
     saved_known_ = true;
     // Started with a double-click: the console window is this program's
-    // alone, and closes when it ends.
+    // alone, and closes when it ends. It shows the 80 x 25 screen and no
+    // rows beyond it.
     DWORD processes[2] = {};
     // A console without a visible window (Wine's on a terminal) is not.
     owns_window_ =
@@ -82,7 +100,6 @@ WindowsConsole::WindowsConsole()
 
 WindowsConsole::~WindowsConsole() {
   restore_mode();
-  if (owns_window_) wait_for_key_before_closing();
   control_events::uninstall();
 }
 
@@ -95,18 +112,12 @@ void WindowsConsole::fit_own_window() {
   ::SetConsoleWindowInfo(out_, TRUE, &full);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (::GetConsoleScreenBufferInfo(out_, &info) != 0) window_ = info.srWindow;
-}
-
-void WindowsConsole::wait_for_key_before_closing() {
-  ::FlushConsoleInputBuffer(in_);
-  for (;;) {
-    INPUT_RECORD record{};
-    DWORD got = 0;
-    if (::ReadConsoleInputW(in_, &record, 1, &got) == 0) return;
-    if (got == 1 && record.EventType == KEY_EVENT &&
-        key_from_record(record_fields(record.Event.KeyEvent)))
-      return;
-    if (!control_events::take_keys().empty()) return;
+  // The window is named after the program, not the path it was started by.
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length > 0 && length < path.size()) {
+    path.resize(length);
+    ::SetConsoleTitleW(window_title_of(path).c_str());
   }
 }
 
@@ -186,7 +197,13 @@ void WindowsConsole::take_records() {
 }
 
 void WindowsConsole::take_event_keys() {
-  for (const Key& key : control_events::take_keys()) {
+  // The events first, then the records: a key record queued before an
+  // event was seen is taken now, ahead of the event's key, so that the
+  // keys typed just before Ctrl+C reach the entry before it.
+  const std::vector<Key> event_keys = control_events::take_keys();
+  if (event_keys.empty()) return;
+  take_records();
+  for (const Key& key : event_keys) {
     // Ctrl+C counts only where it is a key: with input redirected there is
     // no keyboard to read it from.
     if (input_console_) keys_.push_back(key);
@@ -207,29 +224,36 @@ long WindowsConsole::read_input(char* buffer, std::size_t size) {
   if (input_console_ || size == 0) return 0;
   if (input_ended_) return -1;
   DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 16));
-  if (input_type_ == FILE_TYPE_PIPE) {
-    DWORD available = 0;
-    if (::PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) == 0) {
-      input_ended_ = true;  // the writing side has gone
+  if (input_type_ == FILE_TYPE_PIPE && pipe_can_be_peeked_) {
+    const PipeLook look = look_into_pipe(in_);
+    if (look.state == PipeLook::kEnded) {
+      input_ended_ = true;
       return -1;
     }
-    if (available == 0) return 0;
-    want = std::min(want, available);
+    if (look.state == PipeLook::kUnknown) {
+      // Some pipes (a Unix pipe under Wine) cannot be looked into but read
+      // well: from then on they are read as they come, which may block.
+      pipe_can_be_peeked_ = false;
+    } else {
+      if (look.available == 0) return 0;
+      want = std::min(want, look.available);
+    }
   }
   DWORD got = 0;
   if (::ReadFile(in_, buffer, want, &got, nullptr) == 0 || got == 0) {
-    input_ended_ = true;
+    input_ended_ = true;  // end of file, or the writing side has gone
     return -1;
   }
   return static_cast<long>(got);
 }
 
 bool WindowsConsole::wait_redirected(std::int64_t deadline) {
-  if (input_type_ != FILE_TYPE_PIPE) return true;  // a file is always readable
+  // A file is always readable; so is a pipe that cannot be looked into,
+  // whose read waits by itself.
+  if (input_type_ != FILE_TYPE_PIPE || !pipe_can_be_peeked_) return true;
   for (;;) {
-    DWORD available = 0;
-    if (::PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) == 0 || available > 0)
-      return true;
+    const PipeLook look = look_into_pipe(in_);
+    if (look.state != PipeLook::kOpen || look.available > 0) return true;
     const std::int64_t now = now_ms();
     if (deadline >= 0 && now >= deadline) return false;
     const std::int64_t step = deadline < 0 ? kPipeLookMs : std::min(kPipeLookMs, deadline - now);
@@ -331,7 +355,7 @@ void WindowsConsole::show_changes() {
   const int shape = cells_->cursor_shape();
   if (visible != shown_cursor_visible_ || shape != shown_cursor_shape_) {
     CONSOLE_CURSOR_INFO info{};
-    info.dwSize = shape == 1 ? kBlockSize : shape == 2 ? kUnderlineSize : saved_cursor_.dwSize;
+    info.dwSize = cursor_height_percent(shape, saved_cursor_.dwSize);
     info.bVisible = visible != 0 ? TRUE : FALSE;
     ::SetConsoleCursorInfo(out_, &info);
     shown_cursor_visible_ = visible;

@@ -42,6 +42,7 @@ class WindowsConsole final : public TerminalPort {
   std::int64_t now_ms() override;
   void pause_ms(int ms) override;
   void set_restore_bytes(std::string_view bytes) override;
+  bool window_closes_at_end() const override { return owns_window_; }
 
   // For the control handler: the console given back for an end that does
   // not come from the program (the lock for the output is held).
@@ -57,7 +58,6 @@ class WindowsConsole final : public TerminalPort {
   void give_back_console();
   void write_file(std::string_view bytes);
   bool wait_redirected(std::int64_t deadline);
-  void wait_for_key_before_closing();
   void fit_own_window();
 
   HANDLE in_;
@@ -66,6 +66,7 @@ class WindowsConsole final : public TerminalPort {
   bool output_console_ = false;
   DWORD input_type_ = FILE_TYPE_UNKNOWN;
   bool input_ended_ = false;
+  bool pipe_can_be_peeked_ = true;
   bool owns_window_ = false;
 
   DWORD saved_input_mode_ = 0;
