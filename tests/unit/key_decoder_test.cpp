@@ -556,6 +556,19 @@ TEST(KeyDecoder, InvalidUtf8IsDropped) {
        "e",
        {ch('e')}},
       {"cut by Esc", "\xc3\x1b[A", {ext(72)}},
+      // Continuation bytes of a malformed character are no 8-bit controls.
+      {"overlong with the value of CSI",
+       "\xe0\x9b\x80"
+       "5",
+       {ch('5')}},
+      {"two-byte overlong with the value of OSC",
+       "\xc1\x9d"
+       "5",
+       {ch('5')}},
+      {"four-byte lead out of range",
+       "\xf5\x90\x80\x80"
+       "6",
+       {ch('6')}},
       {"valid after invalid", "\xa9\xc3\xa9", {ch(130)}},
   };
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), describe(c.expected)) << c.name;
