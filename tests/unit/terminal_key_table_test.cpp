@@ -11,6 +11,8 @@
 #include <vterm.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,157 @@ TEST(TerminalKeyTable, StFormsBesideTheSequencesTheyResemble) {
   // Modes and erasures no key sends give nothing.
   for (const char* bytes : {"\x1b[?4h", "\x1b[20h", "\x1b[3J", "\x1b[1K", "\x1b[2L"})
     EXPECT_EQ(decode(std::string(bytes) + "7"), words({ch('7')})) << bytes + 1;
+}
+
+// A terminfo entry's string capabilities, as infocmp prints them; empty
+// when the entry (or infocmp) is not there.
+std::map<std::string, std::string> terminfo_strings(const std::string& entry) {
+  std::map<std::string, std::string> caps;
+  const std::string command = "infocmp -1 -x " + entry + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return caps;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  ::pclose(pipe);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line[0] != '\t') continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos || line.back() != ',') continue;
+    const std::string raw = line.substr(eq + 1, line.size() - eq - 2);
+    std::string value;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (c == '^' && i + 1 < raw.size()) {
+        const char k = raw[++i];
+        value += k == '?' ? '\x7f' : static_cast<char>(k & 0x1f);
+      } else if (c == '\\' && i + 1 < raw.size()) {
+        const char k = raw[++i];
+        if (k == 'E' || k == 'e') {
+          value += '\x1b';
+        } else if (k >= '0' && k <= '7') {
+          int v = k - '0';
+          while (i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '7')
+            v = v * 8 + (raw[++i] - '0');
+          value += static_cast<char>(v);
+        } else if (k == 's') {
+          value += ' ';
+        } else {
+          value += k;  // \\ \, \^ \:
+        }
+      } else {
+        value += c;
+      }
+    }
+    caps[line.substr(1, eq - 1)] = value;
+  }
+  return caps;
+}
+
+// The rows that terminfo describes are its entries' own: the capability
+// of each key in the mode the entry's smkx sets (for the Linux console,
+// which has none, the one mode).
+TEST(TerminalKeyTable, RowsAgreeWithTheTerminfoEntries) {
+  const struct {
+    const char* entry;
+    const char* capability;
+    const char* terminal;
+    const char* key;
+  } checks[] = {
+      {"xterm", "kbs", "all", "Backspace"},
+      {"xterm", "kpp", "all", "PageUp"},
+      {"xterm", "knp", "all", "PageDown"},
+      {"xterm", "kdch1", "xterm keypad", "Delete"},
+      {"xterm", "kich1", "xterm keypad", "Insert"},
+      {"xterm", "kcub1", "xterm keypad", "Left"},
+      {"xterm", "kcuf1", "xterm keypad", "Right"},
+      {"xterm", "kcuu1", "xterm keypad", "Up"},
+      {"xterm", "kcud1", "xterm keypad", "Down"},
+      {"xterm", "khome", "xterm keypad", "Home"},
+      {"xterm", "kend", "xterm keypad", "End"},
+      {"xterm", "kf1", "xterm keypad", "F1"},
+      {"xterm", "kf5", "xterm", "F5"},
+      {"xterm", "kent", "xterm keypad", "keypad Enter"},
+      {"xterm", "kc1", "xterm keypad", "keypad 1"},
+      {"xterm", "kb2", "xterm keypad", "keypad 5"},
+      {"xterm", "ka3", "xterm keypad", "keypad 9"},
+      {"st-256color", "kbs", "all", "Backspace"},
+      {"st-256color", "kdch1", "st keypad", "Delete"},
+      {"st-256color", "kich1", "st keypad", "Insert"},
+      {"st-256color", "kcub1", "st keypad", "Left"},
+      {"st-256color", "kcuf1", "st keypad", "Right"},
+      {"st-256color", "kcuu1", "st keypad", "Up"},
+      {"st-256color", "kcud1", "st keypad", "Down"},
+      {"st-256color", "khome", "st keypad", "Home"},
+      {"st-256color", "kend", "st keypad", "End"},
+      {"st-256color", "kf1", "st keypad", "F1"},
+      {"st-256color", "kf5", "st", "F5"},
+      {"st-256color", "kDC", "st keypad", "Shift+Delete"},
+      {"st-256color", "kHOM", "st keypad", "Shift+Home"},
+      {"st-256color", "kEND", "st keypad", "Shift+End"},
+      {"st-256color", "kil1", "st keypad", "Ctrl+Insert"},
+      {"rxvt-unicode", "kbs", "all", "Backspace"},
+      {"rxvt-unicode", "kdch1", "urxvt", "Delete"},
+      {"rxvt-unicode", "kich1", "urxvt", "Insert"},
+      {"rxvt-unicode", "kcub1", "urxvt", "Left"},
+      {"rxvt-unicode", "kcuf1", "urxvt", "Right"},
+      {"rxvt-unicode", "kcuu1", "urxvt", "Up"},
+      {"rxvt-unicode", "kcud1", "urxvt", "Down"},
+      {"rxvt-unicode", "khome", "urxvt", "Home"},
+      {"rxvt-unicode", "kend", "urxvt", "End"},
+      {"rxvt-unicode", "kel", "urxvt", "Ctrl+End"},
+      {"rxvt-unicode", "kLFT", "urxvt", "Shift+Left"},
+      {"rxvt-unicode", "kf1", "urxvt", "F1"},
+      {"rxvt-unicode", "kf5", "urxvt", "F5"},
+      {"rxvt-unicode", "kent", "urxvt keypad", "keypad Enter"},
+      {"vte", "kbs", "all", "Backspace"},
+      {"vte", "kdch1", "VTE", "Delete"},
+      {"vte", "kich1", "VTE", "Insert"},
+      {"vte", "kcub1", "VTE keypad", "Left"},
+      {"vte", "khome", "VTE keypad", "Home"},
+      {"vte", "kend", "VTE keypad", "End"},
+      {"vte", "kf1", "VTE", "F1"},
+      {"vte", "kent", "VTE keypad", "keypad Enter"},
+      {"linux", "kbs", "all", "Backspace"},
+      {"linux", "kdch1", "linux", "Delete"},
+      {"linux", "kich1", "linux", "Insert"},
+      {"linux", "kcub1", "linux", "Left"},
+      {"linux", "kcuf1", "linux", "Right"},
+      {"linux", "kcuu1", "linux", "Up"},
+      {"linux", "khome", "linux", "Home"},
+      {"linux", "kend", "linux", "End"},
+      {"linux", "kf1", "linux", "F1"},
+      {"linux", "kf5", "linux", "F5"},
+  };
+  std::vector<const Row*> rows;
+  auto add = [&](const Row* begin, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) rows.push_back(begin + i);
+  };
+  add(kShared, std::size(kShared));
+  add(kXterm, std::size(kXterm));
+  add(kSt, std::size(kSt));
+  add(kUrxvt, std::size(kUrxvt));
+  add(kVte, std::size(kVte));
+  add(kLinux, std::size(kLinux));
+  std::map<std::string, std::map<std::string, std::string>> entries;
+  for (const auto& c : checks) {
+    if (!entries.contains(c.entry)) entries[c.entry] = terminfo_strings(c.entry);
+    const auto& caps = entries[c.entry];
+    if (caps.empty()) GTEST_SKIP() << "no terminfo entry " << c.entry << " (Debian ncurses-term)";
+    const auto cap = caps.find(c.capability);
+    ASSERT_NE(cap, caps.end()) << c.entry << " has no " << c.capability;
+    const Row* row = nullptr;
+    for (const Row* r : rows) {
+      if (std::string(r->terminal) == c.terminal && std::string(r->key) == c.key) row = r;
+    }
+    ASSERT_NE(row, nullptr) << "no row " << c.terminal << ": " << c.key;
+    EXPECT_EQ(row->bytes, cap->second) << c.entry << " " << c.capability;
+  }
 }
 
 // libvterm as xterm: each key's bytes with the keypad transmit mode on
