@@ -6,8 +6,9 @@
 // terminal's terminfo entry (infocmp st-256color, xterm, rxvt-unicode,
 // vte, linux) for the keys it lists, and the terminals' own key tables
 // for what terminfo leaves out (st's forms outside keypad transmit mode,
-// its keypad). libvterm stands in for xterm where a row can be produced
-// by it.
+// the keypads with Num Lock on and off). The rows of st, xterm and urxvt
+// agree with what st 0.9, xterm 379 and urxvt 9.30 sent for synthesized
+// key presses; libvterm stands in for xterm where it can produce a row.
 #include <vterm.h>
 
 #include <cstdint>
@@ -93,6 +94,7 @@ const Row kXterm[] = {
     {"xterm", "F5", "\x1b[15~", kF5},
     {"xterm", "keypad 7", "7", ch('7')},
     {"xterm", "keypad Enter", "\r", kEnter},
+    {"xterm", "keypad End, Num Lock off", "\x1b[F", kEnd},
     // Keypad transmit mode on (smkx: ESC [ ? 1 h ESC =).
     {"xterm keypad", "Delete", "\x1b[3~", kDelete},
     {"xterm keypad", "Insert", "\x1b[2~", kInsert},
@@ -107,6 +109,12 @@ const Row kXterm[] = {
     {"xterm keypad", "Ctrl+End", "\x1b[1;5F", kCtrlEnd},
     {"xterm keypad", "Ctrl+Home", "\x1b[1;5H", kCtrlHome},
     {"xterm keypad", "F1", "\x1bOP", kF1},
+    // With Num Lock on xterm's keypad sends digits in both modes; the
+    // application forms (terminfo ka1 ... kc3) come where its numLock
+    // resource is off, and from emulators that always send them.
+    {"xterm keypad", "keypad 7, Num Lock on", "7", ch('7')},
+    {"xterm keypad", "keypad End, Num Lock off", "\x1bOF", kEnd},
+    {"xterm keypad", "keypad Up, Num Lock off", "\x1bOA", kUp},
     {"xterm keypad", "keypad 0", "\x1bOp", ch('0')},
     {"xterm keypad", "keypad 1", "\x1bOq", ch('1')},
     {"xterm keypad", "keypad 5", "\x1bOu", ch('5')},
@@ -143,6 +151,8 @@ const Row kSt[] = {
     {"st", "F5", "\x1b[15~", kF5},
     {"st", "keypad 3", "3", ch('3')},
     {"st", "keypad Enter", "\r", kEnter},
+    {"st", "keypad Delete, Num Lock off", "\x1b[P", kDelete},
+    {"st", "keypad Insert, Num Lock off", "\x1b[4h", kInsert},
     // Keypad transmit mode on: the forms of st's terminfo entry.
     {"st keypad", "Delete", "\x1b[3~", kDelete},
     {"st keypad", "Insert", "\x1b[2~", kInsert},
@@ -168,6 +178,12 @@ const Row kSt[] = {
     {"st keypad", "keypad Enter", "\r", kEnter},
     {"st keypad", "keypad 3, st Num Lock off", "\x1bOs", ch('3')},
     {"st keypad", "keypad 8, st Num Lock off", "\x1bOx", ch('8')},
+    // With the keyboard's Num Lock off st sends the keypad's Home, End,
+    // Insert and Delete as the editing keys, but its arrows in the digits'
+    // application forms (the VT100's keypad), which are digits here.
+    {"st keypad", "keypad Home, Num Lock off", "\x1b[1~", kHome},
+    {"st keypad", "keypad Delete, Num Lock off", "\x1b[3~", kDelete},
+    {"st keypad", "keypad Up, Num Lock off", "\x1bOx", ch('8')},
     {"st keypad", "keypad Enter, st Num Lock off", "\x1bOM", kEnter},
     {"st keypad", "keypad -, st Num Lock off", "\x1bOm", ch('-')},
 };
@@ -190,14 +206,20 @@ const Row kUrxvt[] = {
     {"urxvt", "F5", "\x1b[15~", kF5},
     {"urxvt", "keypad 4", "4", ch('4')},
     {"urxvt", "keypad Enter", "\r", kEnter},
+    {"urxvt", "keypad Home, Num Lock off", "\x1b[7~", kHome},
     // Keypad transmit mode on: cursor keys in their application forms,
     // the keypad in its own.
     {"urxvt keypad", "Left", "\x1bOD", kLeft},
     {"urxvt keypad", "Up", "\x1bOA", kUp},
     {"urxvt keypad", "Home", "\x1b[7~", kHome},
     {"urxvt keypad", "Ctrl+Left", "\x1bOd", kCtrlLeft},
-    {"urxvt keypad", "keypad 4", "\x1bOt", ch('4')},
-    {"urxvt keypad", "keypad 0", "\x1bOp", ch('0')},
+    {"urxvt keypad", "keypad 4, Num Lock on", "4", ch('4')},
+    {"urxvt keypad", "keypad *", "\x1bOj", ch('*')},
+    // With Num Lock off every key of urxvt's keypad sends its digit's
+    // application form, which is the digit here.
+    {"urxvt keypad", "keypad Left, Num Lock off", "\x1bOt", ch('4')},
+    {"urxvt keypad", "keypad Insert, Num Lock off", "\x1bOp", ch('0')},
+    {"urxvt keypad", "keypad Delete, Num Lock off", "\x1bOn", ch('.')},
     {"urxvt keypad", "keypad Enter", "\x1bOM", kEnter},
     {"urxvt keypad", "keypad ,", "\x1bOl", ch(',')},
 };
