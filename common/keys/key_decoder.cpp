@@ -2,9 +2,10 @@
 // A sequence is held while it may still grow, and resolved once the
 // terminal has been quiet for kEscTimeoutMs after its last byte, so a lone
 // Esc becomes the Esc key while a sequence split across reads still
-// decodes. Esc and a character is one Alt chord; the terminal's string
-// answers (OSC, DCS, SOS, PM, APC) are swallowed whole. What a complete sequence means is in
-// key_sequences.cpp.
+// decodes. Esc and a character is one Alt chord. What is no key is
+// swallowed whole: the terminal's string answers (OSC, DCS, SOS, PM, APC)
+// and mouse reports, introduced by Esc or by the 8-bit controls, raw or
+// UTF-8 encoded. What a complete sequence means is in key_sequences.cpp.
 #include "keys/key_decoder.h"
 
 #include <cstddef>
@@ -47,14 +48,51 @@ Key plain_byte_key(std::uint8_t b) {
   return Key::character(b);
 }
 
-// ESC [ ... or ESC O ...: parameter bytes, then one final byte. rxvt ends
-// some with '$', which is otherwise an intermediate byte; no key sequence
-// uses intermediates, so '$' is taken as final.
-Step parse_parameterised(std::string_view s, bool csi) {
-  for (std::size_t i = 2; i < s.size(); ++i) {
+// The 8-bit controls that open a sequence, and the byte after Esc that
+// stands for each in the 7-bit form: CSI '[', SS3 'O', OSC ']', DCS 'P',
+// SOS 'X', PM '^' and APC '_'. Terminals send them as raw bytes (in their
+// 8-bit mode) or as UTF-8 characters (U+009B ...); neither is a typed
+// character.
+std::optional<char> seven_bit_form(std::uint8_t b) {
+  switch (b) {
+    case 0x9b: return '[';
+    case 0x8f: return 'O';
+    case 0x9d: return ']';
+    case 0x90: return 'P';
+    case 0x98: return 'X';
+    case 0x9e: return '^';
+    case 0x9f: return '_';
+    default: return std::nullopt;
+  }
+}
+
+constexpr std::uint8_t kUtf8C1Lead = 0xc2;  // U+0080-U+00BF: C2 and one byte
+constexpr std::uint8_t kStringTerminator = 0x9c;
+
+// An 8-bit control at the head: the 7-bit byte it stands for and its own
+// length (1 raw, 2 UTF-8 encoded).
+struct Introducer {
+  char form = 0;
+  std::size_t length = 0;
+};
+
+std::optional<Introducer> eight_bit_introducer(std::string_view s, std::size_t at) {
+  const std::uint8_t b = byte_at(s, at);
+  if (const auto form = seven_bit_form(b)) return Introducer{*form, 1};
+  if (b == kUtf8C1Lead && at + 1 < s.size()) {
+    if (const auto form = seven_bit_form(byte_at(s, at + 1))) return Introducer{*form, 2};
+  }
+  return std::nullopt;
+}
+
+// CSI or SS3 parameters from `start`, then one final byte. rxvt ends some
+// with '$', which is otherwise an intermediate byte; no key sequence uses
+// intermediates, so '$' is taken as final.
+Step parse_parameterised(std::string_view s, std::size_t start, bool csi) {
+  for (std::size_t i = start; i < s.size(); ++i) {
     const std::uint8_t b = byte_at(s, i);
     if (is_final(b) || (csi && b == '$')) {
-      const std::string_view params = s.substr(2, i - 2);
+      const std::string_view params = s.substr(start, i - start);
       const char final_byte = static_cast<char>(b);
       return done(i + 1,
                   csi ? keyseq::csi_key(params, final_byte) : keyseq::ss3_key(params, final_byte));
@@ -65,27 +103,105 @@ Step parse_parameterised(std::string_view s, bool csi) {
   return incomplete();
 }
 
-// The bytes after Esc that open a string sequence: OSC (]), DCS (P), SOS
-// (X), PM (^) and APC (_). Terminals send them as answers to queries (a
-// colour, a setting), never for a key.
+bool is_continuation(std::uint8_t b) { return (b & 0xc0) == 0x80; }
+bool is_two_byte_lead(std::uint8_t b) { return b >= 0xc2 && b <= 0xdf; }
+
+// The three items of an X10 mouse report (button, column, row, each 32
+// more than its value) after ESC [ M. Each is one byte of any value, or in
+// the UTF-8 extended encoding a two-byte character (values from 96 to
+// 2015). A raw byte that could start such a character and is followed by
+// one that could continue it is read as the character: windows of 96
+// columns and more are common, raw coordinates of 162 and more with a
+// second of 96 and more are not.
+Step parse_x10_mouse(std::string_view s, std::size_t at) {
+  for (int item = 0; item < 3; ++item) {
+    if (at >= s.size()) return incomplete();
+    if (is_two_byte_lead(byte_at(s, at))) {
+      if (at + 1 >= s.size()) return incomplete();
+      if (is_continuation(byte_at(s, at + 1))) {
+        at += 2;
+        continue;
+      }
+    }
+    ++at;
+  }
+  return done(at);
+}
+
+// After CSI: the Linux console's F1-F5 (CSI [ A ...), a mouse report, or
+// a parameterised sequence. Mouse reports in the SGR (CSI < ... M / m)
+// and urxvt (CSI b ; x ; y M) forms mean no key and decode to none.
+Step parse_csi(std::string_view s, std::size_t start) {
+  if (start >= s.size()) return incomplete();
+  if (s[start] == '[') {
+    if (start + 1 >= s.size()) return incomplete();
+    if (!is_final(byte_at(s, start + 1))) return done(start + 1);
+    return done(start + 2, keyseq::linux_console_key(s[start + 1]));
+  }
+  if (s[start] == 'M') return parse_x10_mouse(s, start + 1);
+  return parse_parameterised(s, start, true);
+}
+
+// The bytes that open a string sequence: OSC (]), DCS (P), SOS (X), PM (^)
+// and APC (_). Terminals send them as answers to queries (a colour, a
+// setting), never for a key.
 bool opens_string(std::uint8_t b) {
   return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
 }
 
-// A string sequence from its Esc: everything up to BEL or ESC \ is
-// consumed and gives no key. One that runs past the cap is dropped, with
-// the rest of it as it comes.
-Step parse_string(std::string_view s) {
-  for (std::size_t i = 2; i < s.size(); ++i) {
-    const std::uint8_t b = byte_at(s, i);
-    if (b == 7) return done(i + 1);
-    if (b == static_cast<std::uint8_t>(kEsc)) {
-      if (i + 1 >= s.size()) return incomplete();
-      if (s[i + 1] == '\\') return done(i + 2);
-    }
-    if (i + 1 >= kMaxStringLength) return Step{Outcome::kOverlongString, i + 1, std::nullopt};
+// One step through a string sequence at byte i: a terminator (BEL, ESC \,
+// ST raw or UTF-8 encoded) ends it; anything else is content, a UTF-8
+// character whole, so that a character whose last byte has ST's value
+// does not end it. Empty when the bytes so far cannot tell.
+struct StringStep {
+  bool ends = false;
+  std::size_t length = 0;
+};
+
+std::optional<StringStep> string_step(std::string_view s, std::size_t i) {
+  const std::uint8_t b = byte_at(s, i);
+  if (b == 7 || b == kStringTerminator) return StringStep{true, 1};
+  if (b == static_cast<std::uint8_t>(kEsc)) {
+    if (i + 1 >= s.size()) return std::nullopt;
+    return StringStep{s[i + 1] == '\\', s[i + 1] == '\\' ? 2u : 1u};
+  }
+  std::size_t need = 1;
+  if (b >= 0xc2 && b <= 0xdf) need = 2;
+  if (b >= 0xe0 && b <= 0xef) need = 3;
+  if (b >= 0xf0 && b <= 0xf4) need = 4;
+  std::size_t length = 1;
+  while (length < need) {
+    if (i + length >= s.size()) return std::nullopt;
+    const std::uint8_t next = byte_at(s, i + length);
+    if (!is_continuation(next)) break;
+    if (b == kUtf8C1Lead && next == kStringTerminator) return StringStep{true, 2};
+    ++length;
+  }
+  return StringStep{false, length};
+}
+
+// A string sequence whose content starts at `start`: everything up to its
+// terminator is consumed and gives no key. One that runs past the cap is
+// dropped, with the rest of it as it comes.
+Step parse_string(std::string_view s, std::size_t start) {
+  std::size_t i = start;
+  while (i < s.size()) {
+    const auto step = string_step(s, i);
+    if (!step) return incomplete();
+    i += step->length;
+    if (step->ends) return done(i);
+    if (i >= kMaxStringLength) return Step{Outcome::kOverlongString, i, std::nullopt};
   }
   return incomplete();
+}
+
+// A sequence opened by `form` (the 7-bit byte after Esc, or what an 8-bit
+// control stands for), its content starting at `start`.
+Step parse_introduced(std::string_view s, char form, std::size_t start) {
+  if (form == '[') return parse_csi(s, start);
+  if (start >= s.size()) return incomplete();
+  if (form == 'O') return parse_parameterised(s, start, false);
+  return parse_string(s, start);
 }
 
 Step parse_utf8(std::string_view s);
@@ -93,25 +209,14 @@ Step parse_utf8(std::string_view s);
 Step parse_escape(std::string_view s) {
   if (s.size() < 2) return incomplete();
   const std::uint8_t c = byte_at(s, 1);
-  if (c == '[') {
+  // Alone, Esc and one of these is Alt with that key (resolve_held).
+  if (c == '[' || c == 'O' || opens_string(c)) return parse_introduced(s, static_cast<char>(c), 2);
+  // Another Esc, or an 8-bit control: the first one was the Esc key.
+  if (c == static_cast<std::uint8_t>(kEsc) || seven_bit_form(c)) return done(1, Key::character(27));
+  if (c == kUtf8C1Lead) {
     if (s.size() < 3) return incomplete();
-    if (s[2] == '[') {  // the Linux console's F1-F5
-      if (s.size() < 4) return incomplete();
-      if (!is_final(byte_at(s, 3))) return done(3);
-      return done(4, keyseq::linux_console_key(s[3]));
-    }
-    return parse_parameterised(s, true);
+    if (seven_bit_form(byte_at(s, 2))) return done(1, Key::character(27));
   }
-  if (c == 'O') {
-    if (s.size() < 3) return incomplete();
-    return parse_parameterised(s, false);
-  }
-  if (opens_string(c)) {
-    if (s.size() < 3) return incomplete();  // alone it is Alt with that key
-    return parse_string(s);
-  }
-  // Another Esc: the first one was the Esc key.
-  if (c == static_cast<std::uint8_t>(kEsc)) return done(1, Key::character(27));
   // Esc and a typed character are one Alt chord, never Esc and then the
   // character: Alt with a letter is that letter's key, any other chord a
   // key that no editing command uses.
@@ -123,13 +228,15 @@ Step parse_escape(std::string_view s) {
   return done(2, Key::extended(scan::alt_chord_scan(c)));
 }
 
-bool is_continuation(std::uint8_t b) { return (b & 0xc0) == 0x80; }
-
-// One UTF-8 character. An invalid lead byte is dropped alone; a character
-// cut short by a byte that cannot continue it is dropped up to that byte.
+// One UTF-8 character. A character cut short by a byte that cannot
+// continue it is dropped up to that byte. A malformed one (overlong, a
+// surrogate, above U+10FFFF, a lead byte no character has) is dropped
+// with the continuation bytes after it, up to the length its lead byte
+// gives: they are part of it, not 8-bit controls of their own.
 Step parse_utf8(std::string_view s) {
   const std::uint8_t lead = byte_at(s, 0);
-  std::size_t need = 0;
+  std::size_t need = 1;
+  bool valid = true;
   char32_t cp = 0;
   if (lead >= 0xc2 && lead <= 0xdf) {
     need = 2, cp = lead & 0x1fu;
@@ -137,31 +244,36 @@ Step parse_utf8(std::string_view s) {
     need = 3, cp = lead & 0x0fu;
   } else if (lead >= 0xf0 && lead <= 0xf4) {
     need = 4, cp = lead & 0x07u;
-  } else {
-    return done(1);
+  } else if (lead == 0xc0 || lead == 0xc1) {
+    need = 2, valid = false;
+  } else if (lead >= 0xf5 && lead <= 0xf7) {
+    need = 4, valid = false;
   }
   for (std::size_t i = 1; i < need; ++i) {
     if (i >= s.size()) return incomplete();
     const std::uint8_t b = byte_at(s, i);
-    bool ok = is_continuation(b);
-    if (ok && i == 1) {
+    if (!is_continuation(b)) return done(i);
+    if (valid && i == 1) {
       // No overlong forms, no surrogates, nothing above U+10FFFF.
-      if (lead == 0xe0) ok = b >= 0xa0;
-      if (lead == 0xed) ok = b <= 0x9f;
-      if (lead == 0xf0) ok = b >= 0x90;
-      if (lead == 0xf4) ok = b <= 0x8f;
+      if (lead == 0xe0) valid = b >= 0xa0;
+      if (lead == 0xed) valid = b <= 0x9f;
+      if (lead == 0xf0) valid = b >= 0x90;
+      if (lead == 0xf4) valid = b <= 0x8f;
     }
-    if (!ok) return done(i);
     cp = (cp << 6) | (b & 0x3fu);
   }
+  if (!valid || need == 1) return done(need);
   return done(need, keyseq::unicode_key(cp));
 }
 
 Step parse_head(std::string_view s) {
   const std::uint8_t b = byte_at(s, 0);
   if (b == static_cast<std::uint8_t>(kEsc)) return parse_escape(s);
-  if (b >= 0x80) return parse_utf8(s);
-  return done(1, plain_byte_key(b));
+  if (b < 0x80) return done(1, plain_byte_key(b));
+  if (b == kUtf8C1Lead && s.size() < 2) return incomplete();
+  if (const auto intro = eight_bit_introducer(s, 0))
+    return parse_introduced(s, intro->form, intro->length);
+  return parse_utf8(s);
 }
 
 }  // namespace
@@ -207,21 +319,10 @@ void KeyDecoder::decode_pending() {
   std::size_t at = 0;
   while (at < s.size()) {
     if (discarding_string_) {
-      const std::uint8_t b = byte_at(s, at);
-      if (b == 7) {
-        discarding_string_ = false;
-        ++at;
-        continue;
-      }
-      if (b == static_cast<std::uint8_t>(kEsc)) {
-        if (at + 1 >= s.size()) break;  // perhaps the first byte of ESC \ .
-        if (s[at + 1] == '\\') {
-          discarding_string_ = false;
-          at += 2;
-          continue;
-        }
-      }
-      ++at;
+      const auto step = string_step(s, at);
+      if (!step) break;  // perhaps the start of a terminator
+      if (step->ends) discarding_string_ = false;
+      at += step->length;
       continue;
     }
     if (discarding_) {

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into PC key presses: escape sequences of
-// the common terminals (xterm, VT220, rxvt, the Linux console), UTF-8 typed
-// characters (to code page 437 where it has them), and a lone Esc once no
-// further byte has followed it for a short while.
+// the common terminals (xterm, VT220, rxvt, st, the Linux console), UTF-8
+// typed characters (to code page 437 where it has them), and a lone Esc
+// once no further byte has followed it for a short while. Mouse reports
+// and the terminal's answers give no key.
 #pragma once
 
 #include <cstdint>

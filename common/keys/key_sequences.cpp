@@ -198,11 +198,36 @@ std::optional<Key> csi_key(std::string_view params, char final_byte) {
   const int first = param_at(*p, 0);
   if (const auto base = cursor_base(final_byte))
     return cursor_key(*base, mods_from_param(param_at(*p, 1)));
+  const bool bare = params.empty();
   switch (final_byte) {
+    // st outside the keypad transmit mode sends CSI P for Delete. No other
+    // terminal sends F1 so: with a parameter (CSI 1 ; 5 P) it is F1.
     case 'P':
+      if (bare) return cursor_key(Base::kDelete, {});
+      return function_key(1, mods_from_param(param_at(*p, 1)));
     case 'Q':
     case 'R':
     case 'S': return function_key(final_byte - 'P' + 1, mods_from_param(param_at(*p, 1)));
+    // st's other editing forms outside that mode: Insert CSI 4 h (with
+    // Shift CSI 4 l), Ctrl+End CSI J, Shift+Home CSI 2 J, Shift+End CSI K,
+    // Shift+Delete CSI 2 K, Ctrl+Insert CSI L. Shift changes none of these
+    // keys on the PC keyboard. (Its Ctrl+Delete, CSI M, is taken for the
+    // mouse report it looks like; in that mode st sends CSI 3 ; 5 ~.)
+    case 'h':
+    case 'l':
+      if (p->size() == 1 && first == 4) return cursor_key(Base::kInsert, {});
+      return std::nullopt;
+    case 'J':
+      if (bare) return cursor_key(Base::kEnd, Mods{false, false, true});
+      if (params == "2") return cursor_key(Base::kHome, {});
+      return std::nullopt;
+    case 'K':
+      if (bare) return cursor_key(Base::kEnd, {});
+      if (params == "2") return cursor_key(Base::kDelete, {});
+      return std::nullopt;
+    case 'L':
+      if (bare) return cursor_key(Base::kInsert, Mods{false, false, true});
+      return std::nullopt;
     case 'Z': return Key::extended(scan::kShiftTab);
     // rxvt: Shift with the arrows.
     case 'a': return cursor_key(Base::kUp, {});

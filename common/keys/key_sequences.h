@@ -10,8 +10,9 @@
 
 namespace addon::keyseq {
 
-// ESC [ params final: xterm, VT220, rxvt and the fixterms / modifyOtherKeys
-// forms of modified characters. Unknown sequences give nothing.
+// ESC [ params final: xterm, VT220, rxvt, st and the fixterms /
+// modifyOtherKeys forms of modified characters. Unknown sequences give
+// nothing.
 std::optional<Key> csi_key(std::string_view params, char final_byte);
 // ESC O params final: xterm application cursor and keypad keys, F1-F4, and
 // rxvt's Ctrl with the arrows.

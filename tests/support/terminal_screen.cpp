@@ -12,6 +12,10 @@ namespace {
 
 void discard_answer(const char*, size_t, void*) {}
 
+void keep_answer(const char* bytes, size_t size, void* user) {
+  static_cast<std::string*>(user)->append(bytes, size);
+}
+
 }  // namespace
 
 struct TerminalScreenCallbacks {
@@ -62,6 +66,14 @@ void TerminalScreen::resize(int rows, int cols) {
   vterm_set_size(vt_, rows, cols);
   rows_ = rows;
   cols_ = cols;
+}
+
+std::string TerminalScreen::key_sequence(int vterm_key, int modifiers) const {
+  std::string bytes;
+  vterm_output_set_callback(vt_, &keep_answer, &bytes);
+  vterm_keyboard_key(vt_, static_cast<VTermKey>(vterm_key), static_cast<VTermModifier>(modifiers));
+  vterm_output_set_callback(vt_, &discard_answer, nullptr);
+  return bytes;
 }
 
 ScreenCell TerminalScreen::cell(int row, int col) const {

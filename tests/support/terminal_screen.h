@@ -48,6 +48,11 @@ class TerminalScreen {
   // wherever the wrap fell.
   std::string flowing_text() const;
 
+  // The bytes this terminal sends for a key (a VTermKey, with VTermModifier
+  // bits) in the modes the program has set, such as the keypad transmit
+  // mode: what a user's key press would send now.
+  std::string key_sequence(int vterm_key, int modifiers = 0) const;
+
   int cursor_row() const;  // 1-based
   int cursor_col() const;
   bool cursor_visible() const { return cursor_visible_; }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "key_words.h"
 #include "keys/key.h"
 #include "keys/key_decoder.h"
 #include "keys/redirected_key_decoder.h"
@@ -20,40 +21,12 @@ namespace {
 using addon::Key;
 using addon::KeyDecoder;
 namespace scan = addon::scan;
-
-// Keys as readable words, so that a failed comparison says what came.
-std::string describe(const Key& k) {
-  if (k.is_break) return "break";
-  std::string word(1, k.code != 0 ? 'c' : 'x');
-  return word.append(std::to_string(k.code != 0 ? k.code : k.scan));
-}
-
-std::vector<std::string> describe(const std::vector<Key>& keys) {
-  std::vector<std::string> out;
-  for (const Key& k : keys) out.push_back(describe(k));
-  return out;
-}
-
-Key ch(int code) { return Key::character(static_cast<std::uint8_t>(code)); }
-Key ext(int s) { return Key::extended(static_cast<std::uint8_t>(s)); }
-
-void drain(KeyDecoder& d, std::int64_t now, std::vector<Key>& out) {
-  while (auto k = d.next(now)) out.push_back(*k);
-}
-
-// All keys in the bytes, held ones resolved by a long quiet spell.
-std::vector<std::string> decode(const std::string& bytes) {
-  KeyDecoder d;
-  std::vector<Key> keys;
-  d.feed(bytes, 0);
-  drain(d, 0, keys);
-  drain(d, 1000, keys);
-  return describe(keys);
-}
-
-std::vector<std::string> words(std::initializer_list<Key> keys) {
-  return describe(std::vector<Key>(keys));
-}
+using addon::testing::ch;
+using addon::testing::decode;
+using addon::testing::describe;
+using addon::testing::drain;
+using addon::testing::ext;
+using addon::testing::words;
 
 // A terminal emulator's keyboard: what it sends for a key press.
 class TerminalKeyboard {
@@ -583,6 +556,19 @@ TEST(KeyDecoder, InvalidUtf8IsDropped) {
        "e",
        {ch('e')}},
       {"cut by Esc", "\xc3\x1b[A", {ext(72)}},
+      // Continuation bytes of a malformed character are no 8-bit controls.
+      {"overlong with the value of CSI",
+       "\xe0\x9b\x80"
+       "5",
+       {ch('5')}},
+      {"two-byte overlong with the value of OSC",
+       "\xc1\x9d"
+       "5",
+       {ch('5')}},
+      {"four-byte lead out of range",
+       "\xf5\x90\x80\x80"
+       "6",
+       {ch('6')}},
       {"valid after invalid", "\xa9\xc3\xa9", {ch(130)}},
   };
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), describe(c.expected)) << c.name;

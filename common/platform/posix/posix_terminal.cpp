@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
+#include "platform/posix/keypad_mode.h"
 #include "platform/posix/output_without_waiting.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_signals.h"
@@ -29,8 +31,37 @@ PosixTerminal::~PosixTerminal() {
 bool PosixTerminal::input_is_terminal() const { return ::isatty(STDIN_FILENO) != 0; }
 bool PosixTerminal::output_is_terminal() const { return ::isatty(STDOUT_FILENO) != 0; }
 
-void PosixTerminal::enter_raw_mode() { signals::enter_raw(); }
-void PosixTerminal::restore_mode() { signals::leave_raw(); }
+void PosixTerminal::enter_raw_mode() {
+  if (signals::enter_raw()) start_keypad_transmit();
+}
+
+void PosixTerminal::restore_mode() {
+  stop_keypad_transmit();
+  signals::leave_raw();
+}
+
+void PosixTerminal::start_keypad_transmit() {
+  if (keypad_transmit_ || !output_is_terminal()) return;
+  if (!keypad_mode::wanted_for(std::getenv("TERM"))) return;
+  // Published first: from here on a signal gives the terminal back with
+  // the mode off.
+  keypad_transmit_ = true;
+  publish_restore_bytes();
+  write_output(keypad_mode::kOn);
+}
+
+void PosixTerminal::stop_keypad_transmit() {
+  if (!keypad_transmit_) return;
+  write_output(keypad_mode::kOff);
+  keypad_transmit_ = false;
+  publish_restore_bytes();
+}
+
+void PosixTerminal::publish_restore_bytes() {
+  std::string bytes = restore_bytes_;
+  if (keypad_transmit_) bytes += keypad_mode::kOff;
+  signals::set_restore_bytes(bytes.data(), bytes.size());
+}
 
 long PosixTerminal::read_input(char* buffer, std::size_t size) {
   if (size == 0) return 0;
@@ -106,7 +137,13 @@ WindowSize PosixTerminal::window_size() {
   return WindowSize{};
 }
 
-bool PosixTerminal::take_repaint_request() { return signals::take_repaint_request(); }
+bool PosixTerminal::take_repaint_request() {
+  if (!signals::take_repaint_request()) return false;
+  // A stop gave the terminal back with the mode off: the repaint after
+  // the continue takes it again (after a resize it changes nothing).
+  if (keypad_transmit_) write_output(keypad_mode::kOn);
+  return true;
+}
 
 std::int64_t PosixTerminal::now_ms() {
   timespec ts{};
@@ -122,7 +159,8 @@ void PosixTerminal::pause_ms(int ms) {
 }
 
 void PosixTerminal::set_restore_bytes(std::string_view bytes) {
-  signals::set_restore_bytes(bytes.data(), bytes.size());
+  restore_bytes_ = bytes;
+  publish_restore_bytes();
 }
 
 }  // namespace addon

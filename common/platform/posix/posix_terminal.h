@@ -16,7 +16,8 @@ class PosixTerminal final : public TerminalPort {
   // ends the process by the signal; SIGTSTP, SIGTTIN and SIGTTOU restore
   // and stop, SIGCONT takes raw mode back and asks for a repaint once the
   // process is in the foreground (in the background it stays stopped);
-  // SIGWINCH asks for a repaint. SIGXFSZ is ignored.
+  // SIGWINCH asks for a repaint. SIGXFSZ is ignored. While in raw mode on
+  // a terminal that shows the output, the keypad transmit mode is on.
   PosixTerminal();
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
@@ -35,6 +36,17 @@ class PosixTerminal final : public TerminalPort {
   std::int64_t now_ms() override;
   void pause_ms(int ms) override;
   void set_restore_bytes(std::string_view bytes) override;
+
+ private:
+  // The keypad transmit mode: switched on with raw mode when the output
+  // is the terminal too, off at every give-back (the signal handlers'
+  // bytes included), on again after a stop.
+  void start_keypad_transmit();
+  void stop_keypad_transmit();
+  void publish_restore_bytes();
+
+  bool keypad_transmit_ = false;
+  std::string restore_bytes_;
 };
 
 }  // namespace addon
