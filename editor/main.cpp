@@ -20,8 +20,9 @@ constexpr std::string_view kUsage =
     "line, such as Z and Enter, quits. Ctrl+C while typing ends the program\n"
     "without writing.\n"
     "\n"
-    "Needs a terminal of at least 80 columns and 24 rows with 16 colours and\n"
-    "UTF-8. The exit status is always 0.\n"
+    "Needs a terminal of at least 80 columns and 24 rows with 16 colours. The\n"
+    "exit status is 0 whenever the program ends by itself and 2 for an unknown\n"
+    "argument; a signal that ends it is passed on.\n"
     "\n"
     "  -h, --help   show this text and exit\n"
     "  --version    show the version and exit\n";

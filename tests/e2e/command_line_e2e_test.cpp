@@ -110,7 +110,7 @@ TEST_P(CommandLine, HelpPrintsTheUsageAndTouchesNoFile) {
     EXPECT_EQ(run.output.rfind(p.usage_start, 0), 0u) << run.output;
     // What a user needs before starting it: the file, the keys, the terminal.
     for (const char* part : {"in the current", "Keys:", "at least 80 columns and 24 rows",
-                             "exit status is always 0"}) {
+                             "exit status is 0 whenever", "2 for an unknown"}) {
       EXPECT_NE(run.output.find(part), std::string::npos) << part << " missing:\n" << run.output;
     }
     // Plain text only: no escape sequence, no terminal control byte.
