@@ -17,6 +17,7 @@
 #include "screen/ansi_sequences.h"
 #include "screen/screen_model.h"
 #include "terminal_screen.h"
+#include "text/ascii_stand_ins.h"
 #include "text/cp437.h"
 #include "utf8_text.h"
 
@@ -28,17 +29,32 @@ using testing::CursorShape;
 using testing::ScreenCell;
 using testing::TerminalScreen;
 
-char32_t code_point_of(std::uint8_t code) {
+constexpr TerminalTraits kXterm{};                    // erases in colour, UTF-8
+constexpr TerminalTraits kNoBce{false, false, true};  // GNU screen's kind
+constexpr TerminalTraits kNoBceAscii{false, false, false};
+constexpr TerminalTraits kCursorColour{true, true, true};
+
+char32_t code_point_of(std::uint8_t code, bool utf8 = true) {
+  if (!utf8) return static_cast<char32_t>(cp437_ascii_stand_in(code)[0]);
   return testing::single_code_point(cp437_glyph_utf8(code));
 }
 
 bool blank_code(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 
 // Every byte below 32 (and 127) must belong to an escape sequence the
-// renderer means to send, or be a carriage return or line feed.
-::testing::AssertionResult only_intended_controls(std::string_view out) {
+// renderer means to send (the cursor colour's OSC, ended by BEL, among
+// them), or be a carriage return or line feed; with ascii, no byte above
+// 127 may come at all.
+::testing::AssertionResult only_intended_controls(std::string_view out, bool ascii = false) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
+    if (ascii && c > 127) return ::testing::AssertionFailure() << "byte " << int(c) << " at " << i;
+    if (c == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
+      const std::size_t end = out.find('\a', i);
+      if (end == std::string_view::npos) return ::testing::AssertionFailure() << "unfinished OSC";
+      i = end;
+      continue;
+    }
     if (c == 0x1b) {
       if (i + 1 >= out.size() || out[i + 1] != '[')
         return ::testing::AssertionFailure() << "ESC without [ at " << i;
@@ -73,39 +89,43 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
   return n;
 }
 
-// Compares every cell the terminal shows with the model's cell: glyph,
-// colours and blinking; blanks by their background only. Outside the
+// Compares every cell the terminal shows with the model's cell, blanks
+// included: glyph, foreground, background and blinking. Every colour must
+// have been set (the terminal's default colours are none of the model's).
+// A blank shows only its background, which must be the model's; it never
+// blinks (on the PC's screen blinking acts on the glyph alone, and some
+// terminals show a blinking blank as a lit block); its foreground, which
+// no terminal shows, may be any colour but the default. Outside the
 // model's 80x25 the terminal must stay blank.
-::testing::AssertionResult shows_model(const TerminalScreen& vt, const ScreenModel& model) {
+::testing::AssertionResult shows_model(const TerminalScreen& vt, const ScreenModel& model,
+                                       bool utf8 = true) {
   int bad = 0;
   std::string report;
   for (int r = 1; r <= vt.rows(); ++r) {
     for (int c = 1; c <= vt.cols(); ++c) {
       const ScreenCell got = vt.cell(r, c);
       const char32_t ch = got.ch;
-      const int bg = std::max(0, got.bg);
       std::string why;
       if (r > kScreenRows || c > kScreenCols) {
         if (ch != U' ') why = "outside the screen";
       } else {
         const Cell& want = model.cell(r, c);
-        if (blank_code(want.code)) {
-          if (ch != U' ' && ch != U'\u00A0')
-            why = "not blank";
-          else if (bg != palette_index(want.attr.bg))
-            why = "background";
-        } else if (ch != code_point_of(want.code)) {
+        const bool blank = blank_code(want.code);
+        if (blank ? ch != U' ' : ch != code_point_of(want.code, utf8)) {
           why = "character";
-        } else if (got.fg != palette_index(want.attr.fg)) {
+        } else if (blank ? got.fg < 0 : got.fg != palette_index(want.attr.fg)) {
           why = "foreground";
-        } else if (bg != palette_index(want.attr.bg)) {
+        } else if (got.bg != palette_index(want.attr.bg)) {
           why = "background";
-        } else if (got.blink != want.attr.blink) {
+        } else if (got.blink != (want.attr.blink && !blank)) {
           why = "blink";
         }
       }
       if (!why.empty() && ++bad <= 5)
-        report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why;
+        report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why + " [" +
+                  std::to_string(got.fg) + "/" + std::to_string(got.bg) +
+                  (got.blink ? "/blink" : "") + " '" + testing::utf8_of(std::u32string(1, ch)) +
+                  "']";
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
@@ -211,10 +231,11 @@ TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
   print(m, "a", CellAttr{14, 1, true});   // blinking yellow on blue
   print(m, "b", CellAttr{14, 1, false});  // blink off only
   print(m, "c", CellAttr{14, 0, false});  // background only
-  print(m, " ", CellAttr{3, 2, true});    // a blank: only its background matters
+  print(m, " ", CellAttr{3, 2, true});    // a blank: its background, never blinking
+  print(m, "d", CellAttr{3, 2, true});    // the blinking comes back with the glyph
   const std::string out = r.present(kHidden, kFull);
   vt.feed(out);
-  EXPECT_EQ(out, "\x1b[5;93;44ma\x1b[25mb\x1b[40mc\x1b[42m ");
+  EXPECT_EQ(out, "\x1b[5;93;44ma\x1b[25mb\x1b[40mc\x1b[42m \x1b[5;36md");
   EXPECT_TRUE(shows_model(vt, m));
 }
 
@@ -261,13 +282,21 @@ TEST(RendererUpdates, OnlyChangedCellsAreSent) {
   EXPECT_TRUE(shows_model(vt, m));
   EXPECT_EQ(out, "\x1b[D\x1b[93mZ") << out;
 
-  // Blanks that differ only in the foreground look the same: nothing to do.
+  // Blanks that differ only in foreground or blinking look the same: a
+  // blank shows neither, so nothing is sent.
   m.set_current_attr(kYellow);
   m.clear();
   vt.feed(r.present(kHidden, kFull));
+  EXPECT_TRUE(shows_model(vt, m));
   m.set_current_attr(CellAttr{12, 0, true});
   m.clear();
   EXPECT_EQ(r.present(kHidden, kFull), "");
+  EXPECT_TRUE(shows_model(vt, m));
+  // Blanks on another background are sent.
+  m.set_current_attr(CellAttr{12, 4, true});
+  m.clear();
+  out = r.present(kHidden, kFull);
+  vt.feed(out);
   EXPECT_TRUE(shows_model(vt, m));
 }
 
@@ -542,17 +571,17 @@ TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
   EXPECT_EQ(vt.cursor_row(), 20);
 
   // A window that changed size is painted whole even without being told.
-  TerminalScreen wide(30, 100);
+  vt.resize(30, 100);
   const std::string resized = r.present(kHidden, WindowSize{30, 100});
   EXPECT_NE(resized.find("\x1b[H\x1b[2J"), std::string::npos);
-  wide.feed(resized);
-  EXPECT_TRUE(shows_model(wide, m));
+  vt.feed(resized);
+  EXPECT_TRUE(shows_model(vt, m));
 }
 
 TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) {
   ScreenModel m;
   Renderer r(m);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[?25h")
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0 q\x1b[0m\x1b[J\x1b[?25h")
       << "the screen is not known: the cursor stays";
   m.clear();
   print(m, std::string(80, 'x'), kGrey);
@@ -560,7 +589,7 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
   print(m, std::string(80, 'y'), kGrey);
   r.present(kHidden, kFull);
   EXPECT_EQ(m.cursor_col(), 81);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[2;80H\x1b[?25h");
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0 q\x1b[3H\x1b[0m\x1b[J\x1b[2;80H\x1b[?25h");
 }
 
 // Drives a model with a deterministic mix of everything the programs do and
@@ -610,7 +639,7 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
         ASSERT_TRUE(only_intended_controls(out));
         vt.feed(out);
         if (known) {
-          ASSERT_TRUE(shows_model(vt, m)) << "step " << step;
+          ASSERT_TRUE(shows_model(vt, m)) << "step " << step << " " << ::testing::PrintToString(out);
           if (mark.visible) {
             ASSERT_EQ(vt.cursor_row(), std::min(mark.row, size.rows));
             ASSERT_EQ(vt.cursor_col(), std::min({mark.col, 80, size.cols}));

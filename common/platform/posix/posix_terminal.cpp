@@ -7,15 +7,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix/standard_descriptors.h"
+#include "platform/posix/terminal_traits.h"
 #include "platform/posix/terminal_signals.h"
 
 namespace addon {
 
 namespace signals = terminal_signals;
 
-PosixTerminal::PosixTerminal() {
+PosixTerminal::PosixTerminal()
+    : traits_(traits_from_environment([](const char* name) { return std::getenv(name); })) {
   open_missing_standard_descriptors();
   signals::install();
 }

@@ -21,6 +21,8 @@ class PosixTerminal final : public TerminalPort {
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
+  // From TERM, its terminfo entry and the locale, read once at the start.
+  TerminalTraits traits() const override { return traits_; }
   bool input_is_terminal() const override;
   bool output_is_terminal() const override;
   void enter_raw_mode() override;
@@ -34,6 +36,9 @@ class PosixTerminal final : public TerminalPort {
   std::int64_t now_ms() override;
   void pause_ms(int ms) override;
   void set_restore_bytes(std::string_view bytes) override;
+
+ private:
+  TerminalTraits traits_;
 };
 
 }  // namespace addon
