@@ -123,6 +123,7 @@ std::vector<std::vector<PaneCell>> parse_capture(const std::string& text, int ro
     if (row < cells.size() && col < cells[row].size()) {
       PaneCell cell = pen;
       cell.ch = c;
+      cell.reported = true;
       cells[row][col] = cell;
     }
     ++col;

@@ -19,6 +19,7 @@ struct PaneCell {
   int fg = -1;
   int bg = -1;
   bool blink = false;
+  bool reported = false;  // capture-pane printed it (it leaves out erased cells at a row's end)
 };
 
 class TmuxServer {
