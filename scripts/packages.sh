@@ -19,4 +19,4 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake g++ make)
 TEST_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format groff-base
-  g++-mingw-w64-x86-64-posix googletest wine wine64)
+  g++-mingw-w64-x86-64-posix googletest wine wine64 tmux screen)

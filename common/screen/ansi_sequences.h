@@ -14,7 +14,8 @@ namespace addon::ansi {
 
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-inline constexpr std::string_view kEraseBelow = "\x1b[J";  // from the cursor to the end of the screen
+inline constexpr std::string_view kEraseBelow =
+    "\x1b[J";  // from the cursor to the end of the screen
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kUnderlineCursor = "\x1b[4 q";

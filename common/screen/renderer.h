@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal_port.h"
@@ -114,9 +114,9 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   bool term_attr_known_ = false;
   int term_row_ = 0;  // the terminal's cursor; 0 when not known
   int term_col_ = 0;
-  int cursor_shown_ = -1;   // -1 unknown, 0 hidden, 1 shown
-  int cursor_shape_ = -1;   // -1 unknown, 0 underline, 1 block
-  int notice_end_row_ = 0;  // the row below a notice on the terminal; 0 when none
+  int cursor_shown_ = -1;           // -1 unknown, 0 hidden, 1 shown
+  int cursor_shape_ = -1;           // -1 unknown, 0 underline, 1 block
+  int notice_end_row_ = 0;          // the row below a notice on the terminal; 0 when none
   bool notice_below_text_ = false;  // that row is free of the notice's text
 };
 

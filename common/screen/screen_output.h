@@ -46,6 +46,6 @@ class ScreenOutput {
 // itself to the model as its listener. The traits are the terminal's (a
 // transcript takes only the character set from them).
 std::unique_ptr<ScreenOutput> make_screen_output(ScreenModel& model, bool output_is_terminal,
-                                                TerminalTraits traits = TerminalTraits{});
+                                                 TerminalTraits traits = TerminalTraits{});
 
 }  // namespace addon

@@ -59,7 +59,8 @@ inline std::string cell_colour_fault(const ScreenCell& cell, char32_t want, int 
   if (cell.bg != 0) return "bg " + std::to_string(cell.bg) + ", want 0";
   if (cell.blink != want_blink) return want_blink ? "not blinking" : "blinking";
   if (blank ? cell.fg < 0 : cell.fg != want_fg)
-    return "fg " + std::to_string(cell.fg) + ", want " + (blank ? "a colour" : std::to_string(want_fg));
+    return "fg " + std::to_string(cell.fg) + ", want " +
+           (blank ? "a colour" : std::to_string(want_fg));
   return "";
 }
 

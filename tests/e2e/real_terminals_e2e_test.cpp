@@ -25,9 +25,9 @@ using Cells = std::vector<std::vector<PaneCell>>;
 
 struct Setup {
   const char* name;
-  bool in_screen;      // GNU screen in the pane, the program in screen
-  const char* term;    // TERM for the program in a plain tmux pane
-  bool all_painted;    // blanks carry a colour of their own too
+  bool in_screen;    // GNU screen in the pane, the program in screen
+  const char* term;  // TERM for the program in a plain tmux pane
+  bool all_painted;  // blanks carry a colour of their own too
 };
 
 const Setup kSetups[] = {
@@ -38,8 +38,7 @@ const Setup kSetups[] = {
 
 // Every difference between the pane and the expected screen: rows not
 // listed, and cells after a row's expected text, are grey blanks.
-std::string pane_differences(const Cells& cells, const ExpectedScreen& expected,
-                             bool all_painted) {
+std::string pane_differences(const Cells& cells, const ExpectedScreen& expected, bool all_painted) {
   std::string out;
   for (int row = 1; row <= 25; ++row) {
     const auto it = expected.find(row);
@@ -105,9 +104,9 @@ class RealTerminals : public ::testing::TestWithParam<Setup> {
   // Waits for the screen; the differences of the last look.
   std::string wait_for(const TmuxServer& t, const ExpectedScreen& expected) {
     const bool painted = GetParam().all_painted;
-    const Cells cells = t.wait_for(
-        [&](const Cells& c) { return pane_differences(c, expected, painted).empty(); },
-        kScreenTimeout);
+    const Cells cells =
+        t.wait_for([&](const Cells& c) { return pane_differences(c, expected, painted).empty(); },
+                   kScreenTimeout);
     std::string shown;
     for (int row = 1; row <= 25; ++row) shown += t.row_text(cells, row) + "\n";
     const std::string faults = pane_differences(cells, expected, painted);

@@ -118,8 +118,7 @@ TEST_P(TerminalKinds, ASignalEndGivesTheColoursAndTheCursorColourBack) {
   EXPECT_TRUE(s->wait_output_end(kScreenTimeout));
   EXPECT_EQ(cursor_colour_faults(s->output(), GetParam().cursor_colour), "");
   // The cursor stands behind the prompt; after it all is the terminal's own.
-  EXPECT_EQ(own_colours_differences(*s, s->cursor_row(), s->cursor_col()), "")
-      << s->screen_text();
+  EXPECT_EQ(own_colours_differences(*s, s->cursor_row(), s->cursor_col()), "") << s->screen_text();
   EXPECT_EQ(s->output().substr(s->output().size() - 9), "\x1b[J\x1b[?25h")
       << "the erase comes last";
 }

@@ -610,8 +610,8 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
     if (final_byte == 'm') default_colours = params == "0" || params.empty();
     const bool scroll_region = final_byte == 'r' && !params.empty();
     if ((final_byte == 'J' || final_byte == 'K' || scroll_region) && !default_colours)
-      return ::testing::AssertionFailure() << "erase in a colour at " << i << ": " << params
-                                           << final_byte;
+      return ::testing::AssertionFailure()
+             << "erase in a colour at " << i << ": " << params << final_byte;
     i = end;
   }
   return ::testing::AssertionSuccess();
@@ -747,8 +747,8 @@ TEST(RendererTraits, TheCursorColourIsSetOnlyWhereTheTerminalTakesIt) {
 TEST(RendererRestore, TheCellsAfterTheLastTextGetTheTerminalsOwnColours) {
   struct Case {
     const char* what;
-    int text_rows;           // rows of 80 characters printed
-    std::string last_row;    // then this text
+    int text_rows;               // rows of 80 characters printed
+    std::string last_row;        // then this text
     int cursor_row, cursor_col;  // the model's cursor set afterwards (0: where printing left it)
     WindowSize window;
     int erased_from_row, erased_from_col;  // 0: nothing is erased

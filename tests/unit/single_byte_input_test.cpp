@@ -33,18 +33,31 @@ TEST(SingleByteInput, EveryHighByteIsOneCharacter) {
     std::vector<Key> utf8;
     std::vector<Key> single;
   } const cases[] = {
-      {"e acute then a digit", "\xe9" "1", chars({'1'}), chars({130, '1'})},
+      {"e acute then a digit",
+       "\xe9"
+       "1",
+       chars({'1'}), chars({130, '1'})},
       {"a and u with diaeresis", "\xe4\xfc", {}, chars({132, 129})},
       {"UTF-8 e acute", "\xc3\xa9", chars({130}), {}},  // in Latin-1 two signs without a code
-      {"lead byte, then text", "\xe9" "ab", chars({'a', 'b'}), chars({130, 'a', 'b'})},
-      {"Alt with a high byte", "\x1b\xe9" "x",
+      {"lead byte, then text",
+       "\xe9"
+       "ab",
+       chars({'a', 'b'}), chars({130, 'a', 'b'})},
+      {"Alt with a high byte",
+       "\x1b\xe9"
+       "x",
        {Key::extended(scan::kAltOther), Key::character('x')},
        {Key::extended(scan::kAltOther), Key::character('x')}},
-      {"Alt with e acute, then a digit", "\x1b\xc3\xa9" "1",
+      {"Alt with e acute, then a digit",
+       "\x1b\xc3\xa9"
+       "1",
        {Key::extended(scan::kAltOther), Key::character('1')},
        {Key::extended(scan::kAltOther), Key::character('1')}},
       {"plain ASCII", "Z\r", chars({'Z', 13}), chars({'Z', 13})},
-      {"arrow key", "\x1b[A" "1", {Key::extended(72), Key::character('1')},
+      {"arrow key",
+       "\x1b[A"
+       "1",
+       {Key::extended(72), Key::character('1')},
        {Key::extended(72), Key::character('1')}},
   };
   for (const Case& c : cases) {

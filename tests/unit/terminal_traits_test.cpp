@@ -212,9 +212,10 @@ TEST(TerminfoEntry, TheFirstFolderThatHoldsTheNameWins) {
 
   const std::vector<std::string> dirs = terminfo_directories(lookup);
   const std::vector<std::string> expected = {
-      (root / "own").string(),  (root / "home/.terminfo").string(), (root / "dirs1").string(),
-      "/usr/share/terminfo",    (root / "dirs2").string(),         "/etc/terminfo",
-      "/lib/terminfo",          "/usr/share/terminfo"};
+      (root / "own").string(),   (root / "home/.terminfo").string(),
+      (root / "dirs1").string(), "/usr/share/terminfo",
+      (root / "dirs2").string(), "/etc/terminfo",
+      "/lib/terminfo",           "/usr/share/terminfo"};
   EXPECT_EQ(dirs, expected);
 
   struct Case {
@@ -224,12 +225,9 @@ TEST(TerminfoEntry, TheFirstFolderThatHoldsTheNameWins) {
   } const cases[] = {
       {"fancy", true, true},   // $TERMINFO before ~/.terminfo
       {"plain", true, false},  // ~/.terminfo before $TERMINFO_DIRS
-      {"hexed", true, true},
-      {"missing-here", false, false},
-      {"", false, false},
-      {"../own/f/fancy", false, false},
-      {"f/fancy", false, false},
-      {"..", false, false},
+      {"hexed", true, true},     {"missing-here", false, false},
+      {"", false, false},        {"../own/f/fancy", false, false},
+      {"f/fancy", false, false}, {"..", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -248,15 +246,16 @@ TEST(TerminfoEntry, AgreesWithInfocmpOnTheSystemsEntries) {
   const FakeEnvironment env;  // only the system's folders
   int compared = 0;
   for (const char* term : {"xterm", "xterm-256color", "screen", "screen-256color", "tmux-256color",
-                           "rxvt-unicode-256color", "linux", "vt100", "st-256color",
-                           "vte-256color", "alacritty", "dumb"}) {
+                           "rxvt-unicode-256color", "linux", "vt100", "st-256color", "vte-256color",
+                           "alacritty", "dumb"}) {
     const auto entry = load_terminfo_entry(term, env.lookup());
     const std::string command = std::string("infocmp -x -1 ") + term + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string text;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      text.append(buffer, n);
     const int status = ::pclose(pipe);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       EXPECT_FALSE(entry.has_value()) << term << ": infocmp knows no such entry";
@@ -264,7 +263,8 @@ TEST(TerminfoEntry, AgreesWithInfocmpOnTheSystemsEntries) {
     }
     ASSERT_TRUE(entry.has_value()) << term;
     ++compared;
-    EXPECT_EQ(entry->has_boolean(kTerminfoBackColorErase), text.find("\n\tbce,\n") != std::string::npos)
+    EXPECT_EQ(entry->has_boolean(kTerminfoBackColorErase),
+              text.find("\n\tbce,\n") != std::string::npos)
         << term;
     EXPECT_EQ(entry->has_extended_string("Cs"), text.find("\n\tCs=") != std::string::npos) << term;
   }
@@ -276,11 +276,21 @@ TEST(LocaleCharset, OnlyUtf8NamesAreUtf8) {
     const char* name;
     bool utf8;
   } const cases[] = {
-      {"C.UTF-8", true},       {"en_US.UTF-8", true},    {"en_US.utf8", true},
-      {"de_DE.UTF-8@euro", true}, {"UTF-8", true},       {"ja_JP.Utf-8", true},
-      {"C", false},            {"POSIX", false},         {"", false},
-      {"en_US", false},        {"fr_FR.ISO-8859-1", false}, {"ru_RU.KOI8-R", false},
-      {"en_US.UTF-16", false}, {"de_DE@euro", false},    {"utf8x", false},
+      {"C.UTF-8", true},
+      {"en_US.UTF-8", true},
+      {"en_US.utf8", true},
+      {"de_DE.UTF-8@euro", true},
+      {"UTF-8", true},
+      {"ja_JP.Utf-8", true},
+      {"C", false},
+      {"POSIX", false},
+      {"", false},
+      {"en_US", false},
+      {"fr_FR.ISO-8859-1", false},
+      {"ru_RU.KOI8-R", false},
+      {"en_US.UTF-16", false},
+      {"de_DE@euro", false},
+      {"utf8x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(locale_name_is_utf8(c.name), c.utf8) << c.name;
 }
@@ -350,9 +360,9 @@ TEST(TerminalTraits, DecidedFromTermItsEntryAndTheLocale) {
 }
 
 TEST(TerminalTraits, CursorColourFamilies) {
-  for (const char* term : {"xterm", "xterm-256color", "xterm-kitty", "rxvt-unicode-256color", "st",
-                           "st-256color", "stterm-256color", "mlterm", "alacritty", "foot",
-                           "tmux-256color", "vte-256color"})
+  for (const char* term :
+       {"xterm", "xterm-256color", "xterm-kitty", "rxvt-unicode-256color", "st", "st-256color",
+        "stterm-256color", "mlterm", "alacritty", "foot", "tmux-256color", "vte-256color"})
     EXPECT_TRUE(terminal_family_sets_cursor_colour(term)) << term;
   for (const char* term : {"linux", "screen", "screen-256color", "screen.xterm-256color", "vt100",
                            "dumb", "sterm", "xtermish", ""})

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "platform/posix/standard_descriptors.h"
-#include "platform/posix/terminal_traits.h"
 #include "platform/posix/terminal_signals.h"
+#include "platform/posix/terminal_traits.h"
 
 namespace addon {
 

@@ -58,9 +58,9 @@ TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
   const std::string_view term = term_value != nullptr ? term_value : "";
   const std::optional<TerminfoEntry> entry = load_terminfo_entry(term, env);
   traits.erases_in_current_colour = entry && entry->has_boolean(kTerminfoBackColorErase);
-  traits.sets_cursor_colour = (entry && entry->has_extended_string("Cs") &&
-                               entry->has_extended_string("Cr")) ||
-                              terminal_family_sets_cursor_colour(term);
+  traits.sets_cursor_colour =
+      (entry && entry->has_extended_string("Cs") && entry->has_extended_string("Cr")) ||
+      terminal_family_sets_cursor_colour(term);
   return traits;
 }
 

@@ -12,7 +12,7 @@
 namespace addon {
 namespace {
 
-constexpr int kLegacyMagic = 0432;         // numbers of 16 bits
+constexpr int kLegacyMagic = 0432;           // numbers of 16 bits
 constexpr int kExtendedNumberMagic = 01036;  // numbers of 32 bits
 // Entries are a few kilobytes; anything far larger is not one.
 constexpr std::size_t kMaxEntrySize = 1 << 16;
@@ -95,8 +95,7 @@ void read_extended(Reader& in, std::size_t number_size, TerminfoEntry& entry) {
   const std::string_view names = table.substr(names_start);
   for (int i = 0; i < strings; ++i) {
     if (!string_at(table, value_offsets[static_cast<std::size_t>(i)])) continue;
-    const auto name =
-        string_at(names, name_offsets[static_cast<std::size_t>(bools + numbers + i)]);
+    const auto name = string_at(names, name_offsets[static_cast<std::size_t>(bools + numbers + i)]);
     if (name) entry.extended_strings.insert(std::string(*name));
   }
 }
@@ -183,7 +182,8 @@ std::optional<TerminfoEntry> load_terminfo_entry(std::string_view term,
       term == "." || term == ".." || term.find('\0') != std::string_view::npos)
     return std::nullopt;
   char hex[3];
-  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(static_cast<unsigned char>(term[0])));
+  std::snprintf(hex, sizeof hex, "%02x",
+                static_cast<unsigned>(static_cast<unsigned char>(term[0])));
   const std::string name(term);
   for (const std::string& dir : terminfo_directories(env)) {
     for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {

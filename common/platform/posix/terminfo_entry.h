@@ -17,8 +17,8 @@ namespace addon {
 inline constexpr int kTerminfoBackColorErase = 28;  // "bce": erase fills with the current colour
 
 struct TerminfoEntry {
-  std::string names;            // "xterm-256color|xterm with 256 colors"
-  std::vector<bool> booleans;   // the standard booleans, in their order
+  std::string names;                       // "xterm-256color|xterm with 256 colors"
+  std::vector<bool> booleans;              // the standard booleans, in their order
   std::set<std::string> extended_strings;  // names of the user-defined strings that have a value
 
   bool has_boolean(int index) const {
