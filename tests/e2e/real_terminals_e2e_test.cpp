@@ -91,10 +91,13 @@ class RealTerminals : public ::testing::TestWithParam<Setup> {
     std::string inner = std::string("'") + program + "'; echo $? > status; exec cat";
     std::string command;
     if (GetParam().in_screen) {
-      dir_.write_file("screenrc", {});
       const std::string rc = "startup_message off\n";
       dir_.write_file("screenrc", std::vector<std::uint8_t>(rc.begin(), rc.end()));
-      command = "exec env LC_ALL=C.UTF-8 screen -c screenrc -U sh -c \"" + inner + "\"";
+      // Its sockets in the test's folder: nothing of the machine's is used.
+      command =
+          "mkdir -m 700 sockets && SCREENDIR=\"$PWD/sockets\" LC_ALL=C.UTF-8 exec screen -c "
+          "screenrc -U sh -c \"" +
+          inner + "\"";
     } else {
       command = "export LC_ALL=C.UTF-8 TERM=" + std::string(GetParam().term) + "; " + inner;
     }

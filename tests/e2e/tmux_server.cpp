@@ -1,9 +1,7 @@
 #include "tmux_server.h"
 
 #include <poll.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -137,8 +135,8 @@ bool TmuxServer::screen_available() {
 }
 
 TmuxServer::TmuxServer(const std::string& command, const std::filesystem::path& dir) {
-  static std::atomic<int> counter{0};
-  socket_ = "addon-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // The server's socket lives in the test's folder and goes with it.
+  socket_ = (dir / "tmux.socket").string();
   const std::filesystem::path conf = dir / "tmux.conf";
   std::ofstream(conf) << "set -g status off\nset -g escape-time 10\n";
   tmux("-f " + quoted(conf.string()) + " new-session -d -x " + std::to_string(kCols) + " -y " +
@@ -148,7 +146,8 @@ TmuxServer::TmuxServer(const std::string& command, const std::filesystem::path& 
 TmuxServer::~TmuxServer() { tmux("kill-server"); }
 
 std::string TmuxServer::tmux(const std::string& arguments) const {
-  return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  // -u: the pane's glyphs come back as UTF-8 whatever the test's locale.
+  return run("tmux -u -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 void TmuxServer::type(const std::string& text) { tmux("send-keys -l -- " + quoted(text)); }

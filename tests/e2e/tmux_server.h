@@ -1,5 +1,5 @@
 // A real terminal that no one here wrote: a tmux server of the test's own
-// (its own socket, never the user's), with one 80x25 pane that runs a
+// (its own socket in the test's folder, never the user's server), with one 80x25 pane that runs a
 // command; the pane's cells are read back with capture-pane, colours
 // included. GNU screen runs inside such a pane the same way.
 #pragma once
