@@ -473,6 +473,13 @@ TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
   r.invalidate();
   EXPECT_EQ(r.present(kHidden, kFull), "");
   EXPECT_EQ(r.restore_bytes(), "");
+
+  // Outside UTF-8 the transcript has the ASCII stand-ins.
+  ScreenModel ascii_model;
+  PlainTranscript ascii(ascii_model, false);
+  print(ascii_model, "\x19\xc4\xdb\x81x", kGrey);
+  ascii_model.line_end();
+  EXPECT_EQ(ascii.present(kHidden, kFull), "v-#ux\n");
 }
 
 TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {

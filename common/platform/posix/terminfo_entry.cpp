@@ -23,7 +23,6 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   bool ok() const { return ok_; }
-  std::size_t position() const { return at_; }
   void skip(std::size_t n) { take(n); }
   void align_even() {
     if (at_ % 2 != 0) take(1);
