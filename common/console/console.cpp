@@ -12,9 +12,10 @@ namespace addon {
 
 Console::Console(TerminalPort& port)
     : port_(port),
-      output_(make_screen_output(model_, port.output_is_terminal())),
+      output_(make_screen_output(model_, port.output_is_terminal(), port.traits())),
       input_terminal_(port.input_is_terminal()),
       output_terminal_(port.output_is_terminal()) {
+  decoder_.set_utf8_input(port.traits().utf8);
   refresh_restore_bytes();
 }
 

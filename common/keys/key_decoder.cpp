@@ -276,6 +276,16 @@ Step parse_head(std::string_view s) {
   return parse_utf8(s);
 }
 
+// Input that is not UTF-8: a byte above 127 is one character, alone or
+// after Esc (an Alt chord); everything else as in UTF-8 input.
+Step parse_head_single_bytes(std::string_view s) {
+  const std::uint8_t b = byte_at(s, 0);
+  if (b >= 0x80) return done(1, keyseq::unicode_key(b));
+  if (b == static_cast<std::uint8_t>(kEsc) && s.size() > 1 && byte_at(s, 1) >= 0x80)
+    return done(2, Key::extended(scan::kAltOther));
+  return parse_head(s);
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
@@ -335,7 +345,7 @@ void KeyDecoder::decode_pending() {
       if (is_final(b)) ++at;  // the end of the overlong sequence
       continue;
     }
-    const Step step = parse_head(s.substr(at));
+    const Step step = utf8_ ? parse_head(s.substr(at)) : parse_head_single_bytes(s.substr(at));
     if (step.outcome == Outcome::kIncomplete) break;
     if (step.outcome == Outcome::kOverlong) discarding_ = true;
     if (step.outcome == Outcome::kOverlongString) discarding_string_ = true;

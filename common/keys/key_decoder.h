@@ -31,6 +31,9 @@ class KeyDecoder {
   int ms_until_timeout(std::int64_t now_ms) const;
   // Forgets everything held.
   void clear();
+  // Whether the terminal sends UTF-8 (the default). When it does not, every
+  // byte above 127 is one character of its own (taken as Latin-1).
+  void set_utf8_input(bool utf8) { utf8_ = utf8; }
 
  private:
   void decode_pending();
@@ -40,6 +43,7 @@ class KeyDecoder {
   // When the last byte arrived: held bytes resolve kEscTimeoutMs after it.
   std::int64_t pending_since_ = 0;
   std::deque<Key> ready_;
+  bool utf8_ = true;
   // Dropping the rest of a sequence that ran on too long.
   bool discarding_ = false;
   // Dropping the rest of a string sequence past its length cap, up to its

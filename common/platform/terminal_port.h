@@ -18,9 +18,27 @@ struct WindowSize {
   int cols = 80;
 };
 
+// What the terminal at the other end can be relied on to do beyond what
+// every terminal of the xterm family does. The defaults are what the
+// Windows console's cell image does.
+struct TerminalTraits {
+  // Erasing (a clear, a scroll) fills cells with the current background.
+  // Without it erased cells take the terminal's own default colours, so
+  // every cell must be painted in its colour.
+  bool erases_in_current_colour = true;
+  // The cursor's colour can be set, and the terminal's own given back.
+  bool sets_cursor_colour = false;
+  // The terminal's character set is UTF-8. Otherwise only ASCII may be
+  // sent, and every byte typed is one character.
+  bool utf8 = true;
+};
+
 class TerminalPort {
  public:
   virtual ~TerminalPort() = default;
+
+  // Decided once, from what the system tells about the terminal.
+  virtual TerminalTraits traits() const { return TerminalTraits{}; }
 
   virtual bool input_is_terminal() const = 0;
   virtual bool output_is_terminal() const = 0;

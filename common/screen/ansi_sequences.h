@@ -1,6 +1,8 @@
 // The escape sequences the renderer sends to a terminal: colours, cursor
 // moves, the screen clear, the scroll region and the cursor mark's shape.
-// Only sequences that xterm, the Linux console and their descendants share.
+// Only sequences that xterm, the Linux console and their descendants share,
+// apart from the cursor's colour, which is sent only to terminals known to
+// take it.
 #pragma once
 
 #include <string>
@@ -12,6 +14,8 @@ namespace addon::ansi {
 
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+inline constexpr std::string_view kEraseBelow =
+    "\x1b[J";  // from the cursor to the end of the screen
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
@@ -19,6 +23,10 @@ inline constexpr std::string_view kBlockCursor = "\x1b[2 q";
 inline constexpr std::string_view kDefaultCursor = "\x1b[0 q";
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
 inline constexpr std::string_view kBell = "\a";
+// The cursor's colour: light grey, the normal text colour, and the
+// terminal's own given back (OSC 12 and OSC 112).
+inline constexpr std::string_view kSetCursorColour = "\x1b]12;rgb:c0/c0/c0\a";
+inline constexpr std::string_view kResetCursorColour = "\x1b]112\a";
 
 // Where a PC colour number 0-15 stands in a terminal's 16-colour palette:
 // ANSI numbers colours red-green-blue as bits 0-2, the PC blue-green-red,

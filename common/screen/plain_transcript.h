@@ -1,5 +1,6 @@
 // The output when it is not a terminal: only the printed characters (as
-// UTF-8) and the line ends come out, as plain lines with no escape
+// UTF-8, or as their ASCII stand-ins in a locale that is not UTF-8) and
+// the line ends come out, as plain lines with no escape
 // sequence at all; clearing the screen, the cursor and colours leave no
 // trace.
 #pragma once
@@ -14,7 +15,7 @@ namespace addon {
 class PlainTranscript final : public ScreenOutput, private ScreenModel::Listener {
  public:
   // Attaches itself to the model as its listener.
-  explicit PlainTranscript(ScreenModel& model);
+  explicit PlainTranscript(ScreenModel& model, bool utf8 = true);
   ~PlainTranscript() override;
   PlainTranscript(const PlainTranscript&) = delete;
   PlainTranscript& operator=(const PlainTranscript&) = delete;
@@ -35,6 +36,7 @@ class PlainTranscript final : public ScreenOutput, private ScreenModel::Listener
   void on_clear() override {}
 
   ScreenModel& model_;
+  bool utf8_;
   std::string pending_;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "screen/ansi_sequences.h"
+#include "text/ascii_stand_ins.h"
 #include "text/cp437.h"
 
 namespace addon {
@@ -12,36 +13,44 @@ namespace {
 
 constexpr CellAttr kBlackAttr{7, 0, false};
 constexpr Cell kBlankCell{32, kBlackAttr};
+// A cell the terminal erased in its own default colours (a terminal that
+// does not erase in the current colour): it matches no cell of the model,
+// so it is always painted.
+constexpr Cell kDefaultColoursBlank{32, CellAttr{16, 8, false}};
 
 // Codes whose glyph is empty: only their background shows.
 bool is_blank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 
-CellAttr normalized(CellAttr a) {
-  return CellAttr{static_cast<std::uint8_t>(a.fg & 15), static_cast<std::uint8_t>(a.bg & 7),
-                  a.blink};
-}
-
-// Two cells look alike when a viewer cannot tell them apart: blanks differ
-// only by their background, whatever their foreground or blinking.
-bool looks_same(const Cell& a, const Cell& b) {
-  if (is_blank(a.code) && is_blank(b.code)) return (a.attr.bg & 7) == (b.attr.bg & 7);
-  return a.code == b.code && normalized(a.attr) == normalized(b.attr);
+// The cell as the terminal must show it: colours in range, and no blinking
+// on a blank. A blank shows no blink on the PC's screen (blinking acts on
+// the glyph), while some terminals show a blinking blank as a lit block,
+// and others keep the attribute where it can be read back.
+Cell terminal_form(const Cell& cell) {
+  const bool blank = is_blank(cell.code);
+  return Cell{blank ? std::uint8_t{32} : cell.code,
+              CellAttr{static_cast<std::uint8_t>(cell.attr.fg & 15),
+                       static_cast<std::uint8_t>(cell.attr.bg & 7), cell.attr.blink && !blank}};
 }
 
 // Whether the cell comes out right when written while the terminal is set
-// to attr.
+// to attr. A blank shows only its background, so its foreground is free;
+// it must not blink.
 bool drawable_with(const Cell& cell, CellAttr attr) {
-  if (is_blank(cell.code)) return (cell.attr.bg & 7) == attr.bg;
-  return normalized(cell.attr) == attr;
+  const Cell form = terminal_form(cell);
+  if (form.code == 32) return attr.bg == form.attr.bg && !attr.blink && attr.fg < 16;
+  return form.attr == attr;
 }
 
-std::string_view terminal_glyph(std::uint8_t code) {
-  return is_blank(code) ? std::string_view(" ") : cp437_glyph_utf8(code);
+// Whether what the terminal shows (a cell as the front buffer holds it)
+// looks like the model's cell.
+bool looks_same(const Cell& model_cell, const Cell& shown) {
+  const Cell form = terminal_form(model_cell);
+  return form.code == shown.code && drawable_with(model_cell, shown.attr);
 }
 
 }  // namespace
 
-Renderer::Renderer(ScreenModel& model) : model_(model) {
+Renderer::Renderer(ScreenModel& model, TerminalTraits traits) : model_(model), traits_(traits) {
   front_.fill(kBlankCell);
   if (model_.has_been_cleared()) {
     // The model was drawn before this renderer existed: paint it whole.
@@ -55,6 +64,29 @@ Renderer::~Renderer() { model_.set_listener(nullptr); }
 
 Cell& Renderer::front_at(int row, int col) {
   return front_[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
+}
+
+std::string_view Renderer::glyph(std::uint8_t code) const {
+  if (is_blank(code)) return " ";
+  return traits_.utf8 ? cp437_glyph_utf8(code) : cp437_ascii_stand_in(code);
+}
+
+Cell Renderer::erased_cell(int row, int col) const {
+  if (!traits_.erases_in_current_colour) return kDefaultColoursBlank;
+  // Erasing in the colours of the model's blank there (the bottom right
+  // cell of a clear, the last cell of a row scrolled in) makes the erased
+  // cells right at once; blinking is off, since some terminals give it to
+  // erased cells too.
+  const Cell& cell = model_.cell(row, col);
+  return is_blank(cell.code) ? terminal_form(cell) : kBlankCell;
+}
+
+void Renderer::erase_with(std::string& out, const Cell& erased) {
+  if (!traits_.erases_in_current_colour) {
+    reset_attribute(out);
+  } else if (!term_attr_known_ || term_attr_ != erased.attr) {
+    set_attribute(out, erased.attr);
+  }
 }
 
 int Renderer::visible_rows() const { return std::min(kScreenRows, window_.rows); }
@@ -98,19 +130,23 @@ void Renderer::on_clear() {
 
 void Renderer::stream_char(std::uint8_t code, CellAttr attr) {
   set_attribute_for(pending_, Cell{code, attr});
-  pending_ += terminal_glyph(code);
+  pending_ += glyph(code);
 }
 
 // ---- Updates ----
 
 void Renderer::set_attribute_for(std::string& out, const Cell& cell) {
   if (term_attr_known_ && drawable_with(cell, term_attr_)) return;
-  CellAttr wanted = normalized(cell.attr);
-  // A blank shows only its background: keep the foreground and blinking
-  // the terminal has, so that the change names the background alone.
-  if (term_attr_known_ && is_blank(cell.code))
-    wanted = CellAttr{term_attr_.fg, wanted.bg, term_attr_.blink};
+  CellAttr wanted = terminal_form(cell).attr;
+  // A blank shows only its background: keep the foreground the terminal
+  // has, so that the change names no more than it must.
+  if (term_attr_known_ && is_blank(cell.code)) wanted.fg = term_attr_.fg;
   set_attribute(out, wanted);
+}
+
+void Renderer::reset_attribute(std::string& out) {
+  out += ansi::kResetAttributes;
+  term_attr_known_ = false;  // the terminal's own colours are none of the model's
 }
 
 void Renderer::set_attribute(std::string& out, CellAttr attr) {
@@ -124,17 +160,26 @@ void Renderer::set_attribute(std::string& out, CellAttr attr) {
 }
 
 void Renderer::clear_terminal(std::string& out) {
-  // Erasing fills with the current background, so make that black first.
-  if (!term_attr_known_ || term_attr_ != kBlackAttr) set_attribute(out, kBlackAttr);
+  // Where erased cells take the terminal's own colours whatever is set,
+  // erase in them knowingly, and paint every cell afterwards.
+  const Cell erased = erased_cell(kScreenRows, kScreenCols);
+  erase_with(out, erased);
   out += ansi::kClearScreen;
-  front_.fill(kBlankCell);
+  front_.fill(erased);
   term_row_ = 1;
   term_col_ = 1;
   full_repaint_ = false;
 }
 
 std::string Renderer::present(const CursorMark& mark, WindowSize window) {
-  std::string out = std::exchange(pending_, std::string());
+  std::string out;
+  if (traits_.sets_cursor_colour && !cursor_colour_set_) {
+    // The typed-line cursor in the normal text colour, whatever the
+    // terminal's theme draws it in.
+    out += ansi::kSetCursorColour;
+    cursor_colour_set_ = true;
+  }
+  out += std::exchange(pending_, std::string());
   notice_end_row_ = 0;
 
   if (!mark.visible && cursor_shown_ != 0) {
@@ -166,6 +211,8 @@ void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
   const int k = static_cast<int>(scrolls);
   const int cols = visible_cols();
 
+  // Rows scrolled in are blank in the colours the terminal erases with.
+  const Cell scrolled_in = erased_cell(bottom, cols);
   // Count the cells to draw either way, and scroll only when it pays.
   std::size_t in_place = 0;
   std::size_t scrolled = 0;
@@ -173,15 +220,14 @@ void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
     for (int c = 1; c <= cols; ++c) {
       const Cell& want = model_.cell(r, c);
       if (!looks_same(want, front_at(r, c))) ++in_place;
-      const Cell& moved = r + k <= bottom ? front_at(r + k, c) : kBlankCell;
+      const Cell moved = r + k <= bottom ? front_at(r + k, c) : scrolled_in;
       if (!looks_same(want, moved)) ++scrolled;
     }
   }
   const std::size_t scroll_cost = 16 + static_cast<std::size_t>(k);
   if (scrolled + scroll_cost >= in_place) return;
 
-  // Rows scrolled in take the current background: black, as after a clear.
-  if (!term_attr_known_ || term_attr_.bg != 0) set_attribute(out, kBlackAttr);
+  erase_with(out, scrolled_in);
   ansi::append_scroll_region(out, 1, bottom);
   ansi::append_cursor_position(out, bottom, 1);
   out.append(static_cast<std::size_t>(k), '\n');
@@ -191,7 +237,7 @@ void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
 
   auto first = front_.begin();
   std::copy(first + k * kScreenCols, first + bottom * kScreenCols, first);
-  std::fill(first + (bottom - k) * kScreenCols, first + bottom * kScreenCols, kBlankCell);
+  std::fill(first + (bottom - k) * kScreenCols, first + bottom * kScreenCols, scrolled_in);
 }
 
 void Renderer::paint_changes(std::string& out) {
@@ -208,8 +254,8 @@ void Renderer::put_cell(std::string& out, int row, int col) {
   const Cell& cell = model_.cell(row, col);
   move_to(out, row, col);
   set_attribute_for(out, cell);
-  out += terminal_glyph(cell.code);
-  front_at(row, col) = cell;
+  out += glyph(cell.code);
+  front_at(row, col) = Cell{terminal_form(cell).code, term_attr_};
   // After the window's last column the terminal waits to wrap; where the
   // cursor is then differs between terminals, so the next move is absolute.
   term_col_ = col >= window_.cols ? 0 : col + 1;
@@ -221,7 +267,7 @@ std::size_t Renderer::redraw_cost(int row, int from, int to) const {
   for (int c = from; c < to; ++c) {
     const Cell& cell = model_.cell(row, c);
     if (!drawable_with(cell, term_attr_)) return kNoWay;
-    cost += terminal_glyph(cell.code).size();
+    cost += glyph(cell.code).size();
   }
   return cost;
 }
@@ -229,8 +275,8 @@ std::size_t Renderer::redraw_cost(int row, int from, int to) const {
 void Renderer::redraw(std::string& out, int row, int from, int to) {
   for (int c = from; c < to; ++c) {
     const Cell& cell = model_.cell(row, c);
-    out += terminal_glyph(cell.code);
-    front_at(row, c) = cell;
+    out += glyph(cell.code);
+    front_at(row, c) = Cell{terminal_form(cell).code, term_attr_};
   }
 }
 
@@ -301,10 +347,22 @@ std::string Renderer::present_notice(const std::vector<std::string>& rows, Windo
   cursor_shown_ = 0;
   term_attr_known_ = false;  // whatever colour the terminal has, black comes next
   clear_terminal(out);
+  // Without erasing in the current colour the window is painted black all
+  // over, as the clear in black does elsewhere.
+  const bool paint_all = !traits_.erases_in_current_colour;
+  if (!term_attr_known_ || term_attr_ != kBlackAttr) set_attribute(out, kBlackAttr);
+  const int cols = std::max(1, window.cols);
+  const int window_rows = std::max(1, window.rows);
   int row = 0;
   for (const std::string& text : rows) {
     ansi::append_cursor_position(out, ++row, 1);
     out += text;
+    if (paint_all && static_cast<int>(text.size()) < cols)
+      out.append(static_cast<std::size_t>(cols) - text.size(), ' ');
+  }
+  for (int r = row + 1; paint_all && r <= window_rows; ++r) {
+    ansi::append_cursor_position(out, r, 1);
+    out.append(static_cast<std::size_t>(cols), ' ');
   }
   // What was streamed or drawn before is gone from the terminal: from now
   // on it shows the screen model, painted whole.
@@ -315,7 +373,8 @@ std::string Renderer::present_notice(const std::vector<std::string>& rows, Windo
   seen_scrolls_ = model_.scroll_count();
   term_row_ = 0;
   term_col_ = 0;
-  notice_end_row_ = std::min(row + 1, std::max(1, window.rows));
+  notice_end_row_ = std::min(row + 1, window_rows);
+  notice_below_text_ = row < window_rows;
   return out;
 }
 
@@ -326,13 +385,47 @@ void Renderer::invalidate() {
   term_col_ = 0;
   cursor_shown_ = -1;
   cursor_shape_ = -1;
+  cursor_colour_set_ = false;  // a stop gave the terminal's own back
+}
+
+std::optional<std::pair<int, int>> Renderer::erase_start() const {
+  // The later of the cursor and the cell after the last one that shows
+  // something: text typed behind the cursor stays too.
+  int last_content = -1;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) {
+      const Cell& cell = model_.cell(r, c);
+      if (!is_blank(cell.code) || (cell.attr.bg & 7) != 0)
+        last_content = (r - 1) * kScreenCols + (c - 1);
+    }
+  }
+  const int cursor = (model_.cursor_row() - 1) * kScreenCols + (model_.cursor_col() - 1);
+  const int start = std::max(cursor, last_content + 1);
+  int row = start / kScreenCols + 1;
+  int col = start % kScreenCols + 1;
+  const int rows = window_known_ ? std::min(kScreenRows, window_.rows) : kScreenRows;
+  const int cols = window_known_ ? std::min(kScreenCols, window_.cols) : kScreenCols;
+  if (col > cols) {
+    ++row;
+    col = 1;
+  }
+  if (row > rows) return std::nullopt;  // the text fills the window
+  return std::pair{row, col};
 }
 
 std::string Renderer::restore_bytes() const {
-  std::string out(ansi::kResetAttributes);
-  out += ansi::kDefaultCursor;
+  std::string out(ansi::kDefaultCursor);
+  if (traits_.sets_cursor_colour) out += ansi::kResetCursorColour;
+  // Where the cursor is left, where the terminal's own colours begin, and
+  // whether that is known at all (before the first clear the terminal's
+  // cursor stands after the streamed text, and stays there).
+  std::optional<std::pair<int, int>> cursor;
+  std::optional<std::pair<int, int>> erase_from;
+  bool erase = true;
   if (notice_end_row_ > 0) {
-    ansi::append_cursor_position(out, notice_end_row_, 1);
+    cursor = std::pair{notice_end_row_, 1};
+    erase_from = cursor;
+    erase = notice_below_text_;
   } else if (front_known_) {
     int row = model_.cursor_row();
     int col = std::min(model_.cursor_col(), kScreenCols);
@@ -340,8 +433,21 @@ std::string Renderer::restore_bytes() const {
       row = std::min(row, window_.rows);
       col = std::min(col, window_.cols);
     }
-    ansi::append_cursor_position(out, row, col);
+    cursor = std::pair{row, col};
+    erase_from = erase_start();
+    erase = erase_from.has_value();
   }
+  const bool elsewhere = erase && erase_from && cursor && *erase_from != *cursor;
+  if (elsewhere) {
+    ansi::append_cursor_position(out, erase_from->first, erase_from->second);
+  } else if (cursor) {
+    ansi::append_cursor_position(out, cursor->first, cursor->second);
+  }
+  // Last, the cells after the program's text get the terminal's own
+  // colours back, so that a shell goes on in them; the text stays.
+  out += ansi::kResetAttributes;
+  if (erase) out += ansi::kEraseBelow;
+  if (elsewhere) ansi::append_cursor_position(out, cursor->first, cursor->second);
   out += ansi::kShowCursor;
   return out;
 }

@@ -4,14 +4,23 @@
 // terminal shows, so printed text is streamed at the terminal's own
 // cursor; from the first clear on, present() sends only the cells that
 // differ from what the terminal last showed.
+//
+// The terminal's traits decide three things: a terminal that erases in its
+// own colours (not the current ones) gets every cell painted, with erasing
+// only ever done in its own colours; one that takes the cursor's colour
+// gets it set to light grey while the program runs; one that is not in
+// UTF-8 gets an ASCII stand-in for every glyph outside ASCII.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/terminal_port.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
 
@@ -20,7 +29,7 @@ namespace addon {
 class Renderer final : public ScreenOutput, private ScreenModel::Listener {
  public:
   // Attaches itself to the model as its listener.
-  explicit Renderer(ScreenModel& model);
+  explicit Renderer(ScreenModel& model, TerminalTraits traits = TerminalTraits{});
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -38,9 +47,11 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // The terminal's content is unknown (resize, continue after a stop):
   // the next present() paints the whole screen.
   void invalidate() override;
-  // The bytes that give the terminal back: default colours, the cursor
-  // shown in its default shape at the model's cursor (column 81 shows in
-  // column 80).
+  // The bytes that give the terminal back: the cursor shown in its default
+  // shape (and colour) at the model's cursor (column 81 shows in column
+  // 80), and, last, the attributes reset and the screen erased from the
+  // end of the program's text on, so that what follows is in the
+  // terminal's own colours.
   std::string restore_bytes() const override;
 
  private:
@@ -53,7 +64,8 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // Streams one character at the terminal's own cursor (before the screen
   // is known).
   void stream_char(std::uint8_t code, CellAttr attr);
-  // Clears the terminal in black and takes the front buffer as blank.
+  // Clears the terminal (in black where it erases in the current colour)
+  // and takes the front buffer as what the erase left.
   void clear_terminal(std::string& out);
   // Follows the model's scrolling with the terminal's own, when that is
   // cheaper than drawing the moved rows again.
@@ -72,12 +84,26 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // only what changes once the terminal's colour is known.
   void set_attribute_for(std::string& out, const Cell& cell);
   void set_attribute(std::string& out, CellAttr attr);
+  // The terminal's own default colours; the attribute is unknown after it.
+  void reset_attribute(std::string& out);
+  // The bytes of a cell's glyph on this terminal.
+  std::string_view glyph(std::uint8_t code) const;
+  // What an erase leaves in the cells, for the front buffer, when it is
+  // done in the colours of the model's cell at (row, col); and the
+  // colours set for it.
+  Cell erased_cell(int row, int col) const;
+  void erase_with(std::string& out, const Cell& erased);
+  // Where the screen is erased when it is given back (row, column), or
+  // nothing when the text reaches the window's end.
+  std::optional<std::pair<int, int>> erase_start() const;
   void place_mark(std::string& out, const CursorMark& mark);
   Cell& front_at(int row, int col);
   int visible_rows() const;
   int visible_cols() const;
 
   ScreenModel& model_;
+  TerminalTraits traits_;
+  bool cursor_colour_set_ = false;
   std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;
@@ -91,9 +117,10 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   bool term_attr_known_ = false;
   int term_row_ = 0;  // the terminal's cursor; 0 when not known
   int term_col_ = 0;
-  int cursor_shown_ = -1;   // -1 unknown, 0 hidden, 1 shown
-  int cursor_shape_ = -1;   // -1 unknown, 0 underline, 1 block
-  int notice_end_row_ = 0;  // the row below a notice on the terminal; 0 when none
+  int cursor_shown_ = -1;           // -1 unknown, 0 hidden, 1 shown
+  int cursor_shape_ = -1;           // -1 unknown, 0 underline, 1 block
+  int notice_end_row_ = 0;          // the row below a notice on the terminal; 0 when none
+  bool notice_below_text_ = false;  // that row is free of the notice's text
 };
 
 }  // namespace addon

@@ -43,7 +43,9 @@ class ScreenOutput {
 };
 
 // The output for a terminal, or for redirected output; either attaches
-// itself to the model as its listener.
-std::unique_ptr<ScreenOutput> make_screen_output(ScreenModel& model, bool output_is_terminal);
+// itself to the model as its listener. The traits are the terminal's (a
+// transcript takes only the character set from them).
+std::unique_ptr<ScreenOutput> make_screen_output(ScreenModel& model, bool output_is_terminal,
+                                                 TerminalTraits traits = TerminalTraits{});
 
 }  // namespace addon

@@ -25,8 +25,8 @@ namespace {
 
 class RecordingTerminal final : public addon::TerminalPort {
  public:
-  explicit RecordingTerminal(std::vector<std::string> chunks)
-      : chunks_(chunks.begin(), chunks.end()) {}
+  RecordingTerminal(std::vector<std::string> chunks, addon::TerminalTraits traits)
+      : chunks_(chunks.begin(), chunks.end()), traits_(traits) {}
 
   // Bytes written between the start of the n-th wait and the one before it.
   std::vector<std::size_t> bytes_per_wait() const { return marks_; }
@@ -35,6 +35,7 @@ class RecordingTerminal final : public addon::TerminalPort {
   std::vector<std::size_t> console_calls_per_wait() const { return call_marks_; }
   std::vector<std::size_t> console_cells_per_wait() const { return cell_marks_; }
 
+  addon::TerminalTraits traits() const override { return traits_; }
   bool input_is_terminal() const override { return true; }
   bool output_is_terminal() const override { return true; }
   void enter_raw_mode() override {}
@@ -97,6 +98,7 @@ class RecordingTerminal final : public addon::TerminalPort {
   std::size_t last_mark_ = 0;
   bool released_ = false;
   std::int64_t clock_ = 0;
+  addon::TerminalTraits traits_;
 };
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -124,14 +126,15 @@ struct Run {
   std::vector<std::size_t> console_cells;
 };
 
-Run run(addon::ProgramBody body, const char* module, std::vector<std::string> chunks, int count_a) {
+Run run(addon::ProgramBody body, const char* module, std::vector<std::string> chunks, int count_a,
+        addon::TerminalTraits traits = addon::TerminalTraits{}) {
   const auto dir = std::filesystem::temp_directory_path() / "addon-bench-screens";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   make_files(dir, count_a);
-  RecordingTerminal terminal(std::move(chunks));
+  RecordingTerminal terminal(std::move(chunks), traits);
   const addon::ProgramOutcome outcome = addon::run_program_captured(terminal, module, body);
   terminal.finish();
   std::filesystem::current_path(previous);
@@ -213,6 +216,28 @@ void print_screen_bytes() {
   std::printf("  %-44s %6zu\n", "FREQGEN first screen", wait_bytes(freq.marks, 0));
   std::printf("  %-44s %6zu\n", "FREQGEN level menu", wait_bytes(freq.marks, 1));
   std::printf("  %-44s %6zu\n", "FREQGEN confirmation and end", wait_bytes(freq.marks, 2));
+  std::printf("\n");
+
+  // A terminal whose terminfo entry has no bce (GNU screen, tmux's own
+  // entries): every cell is painted; and the same outside UTF-8.
+  std::printf("Bytes per screen on a terminal without bce (and outside UTF-8)\n");
+  for (const bool utf8 : {true, false}) {
+    const addon::TerminalTraits traits{false, false, utf8};
+    const char* suffix = utf8 ? "" : ", ASCII";
+    const Run plain_menu = run(subedit::run_subedit, "SUBEDIT ", {"a", "\r", "n"}, 3, traits);
+    const Run plain_freq = run(freqgen::run_freqgen, "FREQGEN ", {"y", "5"}, 0, traits);
+    char label[64];
+    std::snprintf(label, sizeof label, "SUBEDIT main menu%s", suffix);
+    std::printf("  %-44s %6zu\n", label, wait_bytes(plain_menu.marks, 0));
+    std::snprintf(label, sizeof label, "SUBEDIT one typed character (echo)%s", suffix);
+    std::printf("  %-44s %6zu\n", label, wait_bytes(plain_menu.marks, 1));
+    std::snprintf(label, sizeof label, "SUBEDIT update dialog, count 3%s", suffix);
+    std::printf("  %-44s %6zu\n", label, wait_bytes(plain_menu.marks, 2));
+    std::snprintf(label, sizeof label, "FREQGEN first screen%s", suffix);
+    std::printf("  %-44s %6zu\n", label, wait_bytes(plain_freq.marks, 0));
+    std::snprintf(label, sizeof label, "FREQGEN level menu%s", suffix);
+    std::printf("  %-44s %6zu\n", label, wait_bytes(plain_freq.marks, 1));
+  }
   std::printf("\n");
 
   std::printf(

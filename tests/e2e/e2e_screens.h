@@ -3,6 +3,7 @@
 // emulator's screen; and the banner both programs draw.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -46,10 +47,28 @@ struct ExpectedRow {
 // looked at.
 using ExpectedScreen = std::map<int, ExpectedRow>;
 
+// What a cell must show: a glyph in its PC colour, blinking for 16 and
+// above; a blank shows only its background (black) and never blinks (on
+// the PC's screen blinking acts on the glyph alone, and some terminals show
+// a blinking blank as a lit block). No cell may be left in the terminal's
+// default colours: those are not the screen's.
+inline std::string cell_colour_fault(const ScreenCell& cell, char32_t want, int pc_colour) {
+  const bool blank = want == U' ';
+  const int want_fg = ansi::palette_index(pc_colour % 16);
+  const bool want_blink = pc_colour >= 16 && !blank;
+  if (cell.bg != 0) return "bg " + std::to_string(cell.bg) + ", want 0";
+  if (cell.blink != want_blink) return want_blink ? "not blinking" : "blinking";
+  if (blank ? cell.fg < 0 : cell.fg != want_fg)
+    return "fg " + std::to_string(cell.fg) + ", want " +
+           (blank ? "a colour" : std::to_string(want_fg));
+  return "";
+}
+
 // Every difference between the emulator's screen and the expectation, one
 // per line; empty when they agree. The text of a row must match exactly
-// (blank beyond the expected cells); with `colours`, every non-blank cell
-// must have the expected colour and blink flag (a blank shows no colour).
+// (blank beyond the expected cells); with `colours`, every cell of the row,
+// blanks included, must show as cell_colour_fault() wants (the cells after
+// the expected ones as grey blanks).
 // Only the part inside the current window is compared.
 inline std::string screen_differences(const PtySession& s, const ExpectedScreen& expected,
                                       bool colours = true) {
@@ -69,20 +88,15 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
     // One line per row: its first wrong cell and how many there are.
     std::string first_wrong;
     int wrong = 0;
-    for (std::size_t i = 0; i < want.cells.size() && static_cast<int>(i) < s.cols(); ++i) {
-      if (want.cells[i] == U' ') continue;
-      const int col = static_cast<int>(i) + 1;
+    for (int col = 1; col <= std::min(s.cols(), 80); ++col) {
+      const std::size_t i = static_cast<std::size_t>(col - 1);
+      const int pc = i < want.colours.size() ? want.colours[i] : 7;
       const ScreenCell cell = s.cell(row, col);
-      const int pc = want.colours[i];
-      const int want_fg = ansi::palette_index(pc % 16);
-      const bool want_blink = pc >= 16;
-      if (cell.fg == want_fg && cell.blink == want_blink && (cell.bg == 0 || cell.bg == -1))
-        continue;
+      const std::string fault = cell_colour_fault(cell, want_cells[i], pc);
+      if (fault.empty()) continue;
       if (wrong++ == 0) {
         first_wrong = "row " + std::to_string(row) + " col " + std::to_string(col) + " '" +
-                      utf8_of(std::u32string(1, cell.ch)) + "': fg " + std::to_string(cell.fg) +
-                      (cell.blink ? " blinking" : "") + " bg " + std::to_string(cell.bg) +
-                      ", want fg " + std::to_string(want_fg) + (want_blink ? " blinking" : "");
+                      utf8_of(std::u32string(1, cell.ch)) + "': " + fault;
       }
     }
     if (wrong > 0) out += first_wrong + " (" + std::to_string(wrong) + " cells of the row wrong)\n";
@@ -104,6 +118,23 @@ inline std::string blank_row_differences(const PtySession& s, int first, int las
   for (int row = first; row <= last; ++row) {
     if (!s.row_text_trimmed(row).empty())
       out += "row " + std::to_string(row) + ": [" + s.row_text_trimmed(row) + "]\n";
+  }
+  return out;
+}
+
+// After the end: from (row, col) on, every cell is a blank in the
+// terminal's own colours, so that a shell goes on in them.
+inline std::string own_colours_differences(const PtySession& s, int row, int col = 1) {
+  std::string out;
+  for (int r = row; r <= s.rows(); ++r) {
+    for (int c = r == row ? col : 1; c <= s.cols(); ++c) {
+      const ScreenCell cell = s.cell(r, c);
+      if (cell.ch == U' ' && cell.fg == -1 && cell.bg == -1 && !cell.blink) continue;
+      out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": '" +
+             utf8_of(std::u32string(1, cell.ch)) + "' fg " + std::to_string(cell.fg) + " bg " +
+             std::to_string(cell.bg) + "\n";
+      return out;  // the first one tells enough
+    }
   }
   return out;
 }

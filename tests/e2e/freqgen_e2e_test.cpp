@@ -48,13 +48,14 @@ TEST_F(FreqgenOnTerminal, QuestionMenuChoiceWrittenAndScreenLeftAsItIs) {
   menu[21];
   menu[22];
   menu[23].add(kConfirm25, 30);
-  menu[24];
-  menu[25];
   const auto end = s->wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value()) << s->screen_text();
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(wait_for_screen(*s, menu), "") << s->screen_text();
+  // The rows after the confirmation are the terminal's own again.
+  EXPECT_EQ(s->cursor_row(), 24);
+  EXPECT_EQ(own_colours_differences(*s, 24), "");
 
   std::vector<std::uint8_t> expected = before;
   const std::array<std::uint8_t, 4> group = {8, 9, 10, 11};
@@ -80,7 +81,12 @@ TEST_F(FreqgenOnTerminal, NoAtTheQuestionEndsWithNothingWritten) {
   ASSERT_TRUE(end.has_value()) << s->screen_text();
   EXPECT_TRUE(end->exited) << "ended by signal " << end->signal;
   EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(screen_differences(*s, first_screen(kStatus80)), "") << s->screen_text();
+  // The screen stays; after the cursor the terminal has its own colours.
+  ExpectedScreen left = first_screen(kStatus80);
+  left.erase(left.lower_bound(s->cursor_row()), left.end());
+  EXPECT_GT(left.size(), 15u);
+  EXPECT_EQ(screen_differences(*s, left), "") << s->screen_text();
+  EXPECT_EQ(own_colours_differences(*s, s->cursor_row(), s->cursor_col()), "");
   EXPECT_EQ(dir_.read_file("TPN.fil"), before);
   EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()));
   EXPECT_TRUE(s->cursor_visible());

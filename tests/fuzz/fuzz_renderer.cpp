@@ -1,6 +1,8 @@
 // Whatever the screen holds, the bytes sent to the terminal contain no
 // control character except the escape sequences, carriage returns, line
-// feeds and bell the renderer means to send; plain output has no escape.
+// feeds and bell the renderer means to send (the cursor colour's two only
+// where the terminal takes them); plain output has no escape. Outside
+// UTF-8 no byte above 127 is sent at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +15,21 @@
 
 namespace {
 
-void check_terminal_bytes(std::string_view out) {
+void check_terminal_bytes(std::string_view out, const addon::TerminalTraits& traits) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
+    if (!traits.utf8 && c > 127) std::abort();
+    if (c == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
+      if (!traits.sets_cursor_colour) std::abort();
+      const std::string_view rest = out.substr(i);
+      std::size_t length = 0;
+      for (const std::string_view osc : {"\x1b]12;rgb:c0/c0/c0\a", "\x1b]112\a"}) {
+        if (rest.substr(0, osc.size()) == osc) length = osc.size();
+      }
+      if (length == 0) std::abort();
+      i += length - 1;
+      continue;
+    }
     if (c == 0x1b) {
       // A CSI sequence: parameters and intermediates, then a final byte.
       if (i + 1 >= out.size() || out[i + 1] != '[') std::abort();
@@ -34,10 +48,11 @@ void check_terminal_bytes(std::string_view out) {
   }
 }
 
-void check_plain_bytes(std::string_view out) {
+void check_plain_bytes(std::string_view out, const addon::TerminalTraits& traits) {
   for (char ch : out) {
     const auto c = static_cast<unsigned char>(ch);
     if ((c < 0x20 && c != '\n') || c == 0x7f) std::abort();
+    if (!traits.utf8 && c > 127) std::abort();
   }
 }
 
@@ -48,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool terminal = (data[0] & 1) != 0;
   const bool clear_first = (data[0] & 2) != 0;
   addon::ScreenModel screen;
-  const std::unique_ptr<addon::ScreenOutput> output = addon::make_screen_output(screen, terminal);
+  const addon::TerminalTraits traits{(data[0] & 4) == 0, (data[0] & 8) != 0, (data[0] & 16) == 0};
+  const std::unique_ptr<addon::ScreenOutput> output =
+      addon::make_screen_output(screen, terminal, traits);
   addon::ScreenOutput& renderer = *output;
   if (clear_first) screen.clear();
   const addon::WindowSize window{1 + data[1] % 40, 1 + data[2] % 100};
@@ -76,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   out += renderer.present(addon::CursorMark{}, window);
   if (terminal) out += renderer.restore_bytes();
   if (terminal)
-    check_terminal_bytes(out);
+    check_terminal_bytes(out, traits);
   else
-    check_plain_bytes(out);
+    check_plain_bytes(out, traits);
   return 0;
 }

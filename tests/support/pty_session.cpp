@@ -190,17 +190,25 @@ std::vector<std::string> environment_with(const std::vector<std::string>& overri
     return false;
   };
   bool has_term = false;
+  bool has_locale = false;
+  auto is_locale = [&](const std::string& entry) {
+    const std::string name = name_of(entry);
+    return name == "LC_ALL" || name == "LC_CTYPE" || name == "LANG";
+  };
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     std::string entry(*e);
     if (overridden(entry)) continue;
     if (name_of(entry) == "TERM") continue;  // the emulator decides what it is
+    if (is_locale(entry)) continue;          // and its character set: UTF-8 unless told
     result.push_back(entry);
   }
   for (const auto& o : overrides) {
     if (name_of(o) == "TERM") has_term = true;
+    if (is_locale(o)) has_locale = true;
     result.push_back(o);
   }
   if (!has_term) result.emplace_back("TERM=xterm");
+  if (!has_locale) result.emplace_back("LC_ALL=C.UTF-8");
   return result;
 }
 
@@ -368,6 +376,7 @@ bool PtySession::read_master(int timeout_ms) {
     for (;;) {
       const ssize_t n = ::read(master_fd_, buffer, sizeof buffer);
       if (n > 0) {
+        output_.append(buffer, static_cast<std::size_t>(n));
         feed(buffer, static_cast<std::size_t>(n));
         continue;
       }

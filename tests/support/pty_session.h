@@ -48,7 +48,8 @@ class PtySession {
     std::vector<std::string> arguments;
     std::filesystem::path working_directory;
     // NAME=VALUE entries added to (or replacing those of) the test's own
-    // environment.
+    // environment. TERM is xterm and the locale C.UTF-8 (LC_ALL) unless
+    // given here; the test's own locale variables are never passed on.
     std::vector<std::string> environment;
     int rows = 25;
     int cols = 80;
@@ -86,6 +87,8 @@ class PtySession {
   // Takes in what has arrived so far, waiting at most `timeout` for more.
   void pump(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
+  // Every byte the program wrote to the terminal so far.
+  const std::string& output() const { return output_; }
   // The screen the program has drawn, as the emulator shows it.
   const TerminalScreen& screen() const { return *screen_; }
   std::string row_text(int row) const { return screen_->row_text(row); }
@@ -151,6 +154,7 @@ class PtySession {
   int continues_seen_ = 0;
   std::optional<ProcessEnd> end_;
   std::string status_buffer_;
+  std::string output_;
   struct termios start_settings_ {};
 };
 

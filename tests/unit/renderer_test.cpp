@@ -17,6 +17,7 @@
 #include "screen/ansi_sequences.h"
 #include "screen/screen_model.h"
 #include "terminal_screen.h"
+#include "text/ascii_stand_ins.h"
 #include "text/cp437.h"
 #include "utf8_text.h"
 
@@ -28,17 +29,32 @@ using testing::CursorShape;
 using testing::ScreenCell;
 using testing::TerminalScreen;
 
-char32_t code_point_of(std::uint8_t code) {
+constexpr TerminalTraits kXterm{};                    // erases in colour, UTF-8
+constexpr TerminalTraits kNoBce{false, false, true};  // GNU screen's kind
+constexpr TerminalTraits kNoBceAscii{false, false, false};
+constexpr TerminalTraits kCursorColour{true, true, true};
+
+char32_t code_point_of(std::uint8_t code, bool utf8 = true) {
+  if (!utf8) return static_cast<char32_t>(cp437_ascii_stand_in(code)[0]);
   return testing::single_code_point(cp437_glyph_utf8(code));
 }
 
 bool blank_code(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 
 // Every byte below 32 (and 127) must belong to an escape sequence the
-// renderer means to send, or be a carriage return or line feed.
-::testing::AssertionResult only_intended_controls(std::string_view out) {
+// renderer means to send (the cursor colour's OSC, ended by BEL, among
+// them), or be a carriage return or line feed; with ascii, no byte above
+// 127 may come at all.
+::testing::AssertionResult only_intended_controls(std::string_view out, bool ascii = false) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
+    if (ascii && c > 127) return ::testing::AssertionFailure() << "byte " << int(c) << " at " << i;
+    if (c == 0x1b && i + 1 < out.size() && out[i + 1] == ']') {
+      const std::size_t end = out.find('\a', i);
+      if (end == std::string_view::npos) return ::testing::AssertionFailure() << "unfinished OSC";
+      i = end;
+      continue;
+    }
     if (c == 0x1b) {
       if (i + 1 >= out.size() || out[i + 1] != '[')
         return ::testing::AssertionFailure() << "ESC without [ at " << i;
@@ -73,39 +89,43 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
   return n;
 }
 
-// Compares every cell the terminal shows with the model's cell: glyph,
-// colours and blinking; blanks by their background only. Outside the
+// Compares every cell the terminal shows with the model's cell, blanks
+// included: glyph, foreground, background and blinking. Every colour must
+// have been set (the terminal's default colours are none of the model's).
+// A blank shows only its background, which must be the model's; it never
+// blinks (on the PC's screen blinking acts on the glyph alone, and some
+// terminals show a blinking blank as a lit block); its foreground, which
+// no terminal shows, may be any colour but the default. Outside the
 // model's 80x25 the terminal must stay blank.
-::testing::AssertionResult shows_model(const TerminalScreen& vt, const ScreenModel& model) {
+::testing::AssertionResult shows_model(const TerminalScreen& vt, const ScreenModel& model,
+                                       bool utf8 = true) {
   int bad = 0;
   std::string report;
   for (int r = 1; r <= vt.rows(); ++r) {
     for (int c = 1; c <= vt.cols(); ++c) {
       const ScreenCell got = vt.cell(r, c);
       const char32_t ch = got.ch;
-      const int bg = std::max(0, got.bg);
       std::string why;
       if (r > kScreenRows || c > kScreenCols) {
         if (ch != U' ') why = "outside the screen";
       } else {
         const Cell& want = model.cell(r, c);
-        if (blank_code(want.code)) {
-          if (ch != U' ' && ch != U'\u00A0')
-            why = "not blank";
-          else if (bg != palette_index(want.attr.bg))
-            why = "background";
-        } else if (ch != code_point_of(want.code)) {
+        const bool blank = blank_code(want.code);
+        if (blank ? ch != U' ' : ch != code_point_of(want.code, utf8)) {
           why = "character";
-        } else if (got.fg != palette_index(want.attr.fg)) {
+        } else if (blank ? got.fg < 0 : got.fg != palette_index(want.attr.fg)) {
           why = "foreground";
-        } else if (bg != palette_index(want.attr.bg)) {
+        } else if (got.bg != palette_index(want.attr.bg)) {
           why = "background";
-        } else if (got.blink != want.attr.blink) {
+        } else if (got.blink != (want.attr.blink && !blank)) {
           why = "blink";
         }
       }
       if (!why.empty() && ++bad <= 5)
-        report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why;
+        report += " (" + std::to_string(r) + "," + std::to_string(c) + ") " + why + " [" +
+                  std::to_string(got.fg) + "/" + std::to_string(got.bg) +
+                  (got.blink ? "/blink" : "") + " '" + testing::utf8_of(std::u32string(1, ch)) +
+                  "']";
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
@@ -213,10 +233,11 @@ TEST(RendererColours, ChangesOfBlinkAndBackgroundAlone) {
   print(m, "a", CellAttr{14, 1, true});   // blinking yellow on blue
   print(m, "b", CellAttr{14, 1, false});  // blink off only
   print(m, "c", CellAttr{14, 0, false});  // background only
-  print(m, " ", CellAttr{3, 2, true});    // a blank: only its background matters
+  print(m, " ", CellAttr{3, 2, true});    // a blank: its background, never blinking
+  print(m, "d", CellAttr{3, 2, true});    // the blinking comes back with the glyph
   const std::string out = r.present(kHidden, kFull);
   vt.feed(out);
-  EXPECT_EQ(out, "\x1b[5;93;44ma\x1b[25mb\x1b[40mc\x1b[42m ");
+  EXPECT_EQ(out, "\x1b[5;93;44ma\x1b[25mb\x1b[40mc\x1b[42m \x1b[5;36md");
   EXPECT_TRUE(shows_model(vt, m));
 }
 
@@ -263,13 +284,21 @@ TEST(RendererUpdates, OnlyChangedCellsAreSent) {
   EXPECT_TRUE(shows_model(vt, m));
   EXPECT_EQ(out, "\x1b[D\x1b[93mZ") << out;
 
-  // Blanks that differ only in the foreground look the same: nothing to do.
+  // Blanks that differ only in foreground or blinking look the same: a
+  // blank shows neither, so nothing is sent.
   m.set_current_attr(kYellow);
   m.clear();
   vt.feed(r.present(kHidden, kFull));
+  EXPECT_TRUE(shows_model(vt, m));
   m.set_current_attr(CellAttr{12, 0, true});
   m.clear();
   EXPECT_EQ(r.present(kHidden, kFull), "");
+  EXPECT_TRUE(shows_model(vt, m));
+  // Blanks on another background are sent.
+  m.set_current_attr(CellAttr{12, 4, true});
+  m.clear();
+  out = r.present(kHidden, kFull);
+  vt.feed(out);
   EXPECT_TRUE(shows_model(vt, m));
 }
 
@@ -446,6 +475,13 @@ TEST(RendererPlain, OnlyThePrintedTextAndLineEndsComeOut) {
   r.invalidate();
   EXPECT_EQ(r.present(kHidden, kFull), "");
   EXPECT_EQ(r.restore_bytes(), "");
+
+  // Outside UTF-8 the transcript has the ASCII stand-ins.
+  ScreenModel ascii_model;
+  PlainTranscript ascii(ascii_model, false);
+  print(ascii_model, "\x19\xc4\xdb\x81x", kGrey);
+  ascii_model.line_end();
+  EXPECT_EQ(ascii.present(kHidden, kFull), "v-#ux\n");
 }
 
 TEST(RendererStream, BeforeTheFirstClearTextFollowsTheShellsCursor) {
@@ -545,17 +581,17 @@ TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
   EXPECT_EQ(vt.cursor_row(), 20);
 
   // A window that changed size is painted whole even without being told.
-  TerminalScreen wide(30, 100);
+  vt.resize(30, 100);
   const std::string resized = r.present(kHidden, WindowSize{30, 100});
   EXPECT_NE(resized.find("\x1b[H\x1b[2J"), std::string::npos);
-  wide.feed(resized);
-  EXPECT_TRUE(shows_model(wide, m));
+  vt.feed(resized);
+  EXPECT_TRUE(shows_model(vt, m));
 }
 
 TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) {
   ScreenModel m;
   Renderer r(m);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[?25h")
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0 q\x1b[0m\x1b[J\x1b[?25h")
       << "the screen is not known: the cursor stays";
   m.clear();
   print(m, std::string(80, 'x'), kGrey);
@@ -563,22 +599,47 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
   print(m, std::string(80, 'y'), kGrey);
   r.present(kHidden, kFull);
   EXPECT_EQ(m.cursor_col(), 81);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[0 q\x1b[2;80H\x1b[?25h");
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0 q\x1b[3H\x1b[0m\x1b[J\x1b[2;80H\x1b[?25h");
 }
 
 // Drives a model with a deterministic mix of everything the programs do and
 // checks after every update that the terminal shows exactly the model.
+// Every erase (a clear, the end of the screen, a line, the scroll of a
+// region) must come while the terminal is in its own colours: that is what
+// a terminal without bce fills erased cells with whatever is set, and
+// libvterm, which erases in the current colours, then shows the same.
+::testing::AssertionResult erases_only_in_default_colours(std::string_view out) {
+  bool default_colours = false;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    std::size_t end = i + 2;
+    while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3f) ++end;
+    if (end >= out.size()) break;
+    const std::string_view params = out.substr(i + 2, end - i - 2);
+    const char final_byte = out[end];
+    if (final_byte == 'm') default_colours = params == "0" || params.empty();
+    const bool scroll_region = final_byte == 'r' && !params.empty();
+    if ((final_byte == 'J' || final_byte == 'K' || scroll_region) && !default_colours)
+      return ::testing::AssertionFailure()
+             << "erase in a colour at " << i << ": " << params << final_byte;
+    i = end;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
   const WindowSize sizes[] = {{25, 80},  {25, 80}, {24, 80}, {20, 60},
                               {30, 100}, {25, 80}, {12, 80}, {25, 40}};
+  const TerminalTraits kinds[] = {kXterm, kNoBce, kNoBceAscii, kCursorColour};
   int terminal_scrolls = 0;
-  for (unsigned variant = 1; variant <= std::size(sizes); ++variant) {
-    const WindowSize size = sizes[variant - 1];
+  for (unsigned variant = 1; variant <= std::size(sizes) * std::size(kinds); ++variant) {
+    const WindowSize size = sizes[(variant - 1) % std::size(sizes)];
+    const TerminalTraits traits = kinds[(variant - 1) / std::size(sizes)];
     SCOPED_TRACE("variant " + std::to_string(variant));
     std::mt19937 rng(variant);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     ScreenModel m;
-    Renderer r(m);
+    Renderer r(m, traits);
     TerminalScreen vt(size.rows, size.cols);
     bool known = false;
     for (int step = 0; step < 3000; ++step) {
@@ -610,10 +671,14 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
         const CursorMark mark{pick(2) == 0, pick(2) == 0, 1 + pick(24), 1 + pick(81)};
         const std::string out = r.present(mark, size);
         if (out.find("\x1b[r") != std::string::npos) ++terminal_scrolls;
-        ASSERT_TRUE(only_intended_controls(out));
+        ASSERT_TRUE(only_intended_controls(out, !traits.utf8));
+        if (!traits.erases_in_current_colour) {
+          ASSERT_TRUE(erases_only_in_default_colours(out));
+        }
         vt.feed(out);
         if (known) {
-          ASSERT_TRUE(shows_model(vt, m)) << "step " << step;
+          ASSERT_TRUE(shows_model(vt, m, traits.utf8))
+              << "step " << step << " " << ::testing::PrintToString(out);
           if (mark.visible) {
             ASSERT_EQ(vt.cursor_row(), std::min(mark.row, size.rows));
             ASSERT_EQ(vt.cursor_col(), std::min({mark.col, 80, size.cols}));
@@ -624,6 +689,148 @@ TEST(RendererFrames, RandomScreensMatchTheTerminalAfterEveryUpdate) {
     }
   }
   EXPECT_GT(terminal_scrolls, 10) << "the mix must exercise the terminal's scrolling";
+}
+
+TEST(RendererTraits, WithoutBceEveryCellIsPaintedAndErasedOnlyInTheTerminalsColours) {
+  // The menu, a scroll of the text area, a clear while blinking yellow is
+  // set, a repaint after the terminal lost its content, and a window
+  // notice: in each the terminal ends up showing every cell in its colour.
+  ScreenModel m;
+  Renderer r(m, kNoBce);
+  TerminalScreen vt(25, 80);
+  std::string all;
+  auto present = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const std::string out = r.present(kHidden, kFull);
+    all += out;
+    vt.feed(out);
+    EXPECT_TRUE(shows_model(vt, m));
+  };
+  draw_menu_screen(m);
+  present("menu");
+  for (int i = 0; i < 30; ++i) print_line(m, "scrolling " + std::to_string(i), kYellow);
+  present("scrolled");
+  m.set_current_attr(kBlinkingYellow);
+  m.clear();
+  print_line(m, "SKIN FOLDER 109E (109E3)", kBlinkingYellow);
+  present("cleared while blinking");
+  r.invalidate();
+  vt.feed("\x1b[0m\x1b[H\x1b[2Jsomething else");
+  present("repainted");
+  TerminalScreen small(10, 40);
+  const std::string notice = r.present_notice({"too small", "really"}, WindowSize{10, 40});
+  all += notice;
+  small.feed(notice);
+  for (int row = 1; row <= 10; ++row) {
+    for (int col = 1; col <= 40; ++col)
+      EXPECT_EQ(small.cell(row, col).bg, 0) << "notice cell " << row << "," << col;
+  }
+  EXPECT_TRUE(erases_only_in_default_colours(all));
+}
+
+TEST(RendererTraits, TheCursorColourIsSetOnlyWhereTheTerminalTakesIt) {
+  const std::string set = "\x1b]12;";
+  const std::string reset = "\x1b]112\a";
+  for (const TerminalTraits traits : {kXterm, kCursorColour, kNoBceAscii}) {
+    SCOPED_TRACE(traits.sets_cursor_colour);
+    ScreenModel m;
+    Renderer r(m, traits);
+    TerminalScreen vt(25, 80);
+    m.clear();
+    print(m, "Number? ", kGrey);
+    std::string shown = r.present(CursorMark{true, false, 1, 9}, kFull);
+    shown += r.present(CursorMark{true, true, 1, 9}, kFull);
+    vt.feed(shown);
+    EXPECT_TRUE(shows_model(vt, m)) << "an OSC must not reach the screen as text";
+    EXPECT_EQ(count_of(shown, set), traits.sets_cursor_colour ? 1u : 0u) << shown;
+    EXPECT_EQ(count_of(r.restore_bytes(), reset), traits.sets_cursor_colour ? 1u : 0u);
+    EXPECT_EQ(count_of(r.restore_bytes(), set), 0u);
+    // After a stop the terminal had its own colour back: set it again.
+    r.invalidate();
+    EXPECT_EQ(count_of(r.present(kHidden, kFull), set), traits.sets_cursor_colour ? 1u : 0u);
+  }
+}
+
+// Giving the terminal back: the text stays in its colours; every cell
+// after it, and the cursor's, take the terminal's own colours; the cursor
+// stands at the model's cursor.
+TEST(RendererRestore, TheCellsAfterTheLastTextGetTheTerminalsOwnColours) {
+  struct Case {
+    const char* what;
+    int text_rows;               // rows of 80 characters printed
+    std::string last_row;        // then this text
+    int cursor_row, cursor_col;  // the model's cursor set afterwards (0: where printing left it)
+    WindowSize window;
+    int erased_from_row, erased_from_col;  // 0: nothing is erased
+  };
+  const Case cases[] = {
+      {"cursor after the text", 3, "Number? ", 0, 0, kFull, 4, 9},
+      {"editing position inside the entry", 3, "Number? 12345", 4, 10, kFull, 4, 14},
+      {"full row", 4, "", 0, 0, kFull, 5, 1},
+      {"text to the window's end", 24, "", 0, 0, WindowSize{24, 80}, 0, 0},
+      {"text to the screen's end, larger window", 24, "", 0, 0, WindowSize{30, 100}, 25, 1},
+  };
+  for (const TerminalTraits traits : {kXterm, kNoBce}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (traits.erases_in_current_colour ? "" : ", no bce"));
+      ScreenModel m;
+      Renderer r(m, traits);
+      TerminalScreen vt(c.window.rows, c.window.cols);
+      m.clear();
+      for (int i = 0; i < c.text_rows; ++i) {
+        print(m, std::string(80, static_cast<char>('a' + i)), kGreen);
+        if (i + 1 < c.text_rows || !c.last_row.empty()) m.line_end();
+      }
+      print(m, c.last_row, kYellow);
+      if (c.cursor_row > 0) m.set_cursor(c.cursor_row, c.cursor_col);
+      vt.feed(r.present(kHidden, c.window));
+      ASSERT_TRUE(shows_model(vt, m));
+      vt.feed(r.restore_bytes());
+      EXPECT_TRUE(vt.cursor_visible());
+      EXPECT_EQ(vt.cursor_row(), std::min(m.cursor_row(), c.window.rows));
+      EXPECT_EQ(vt.cursor_col(), std::min(m.cursor_col(), 80));
+      const int erased_from = c.erased_from_row == 0
+                                  ? c.window.rows * c.window.cols
+                                  : (c.erased_from_row - 1) * c.window.cols + c.erased_from_col - 1;
+      for (int row = 1; row <= c.window.rows; ++row) {
+        for (int col = 1; col <= c.window.cols; ++col) {
+          const int at = (row - 1) * c.window.cols + col - 1;
+          const ScreenCell got = vt.cell(row, col);
+          if (at >= erased_from) {
+            ASSERT_EQ(got.bg, -1) << row << "," << col << " keeps a colour";
+            ASSERT_EQ(got.ch, U' ') << row << "," << col;
+          } else if (row <= kScreenRows && col <= kScreenCols) {
+            ASSERT_EQ(got.bg, 0) << row << "," << col << " lost its colour";
+            if (!blank_code(m.cell(row, col).code)) {
+              ASSERT_EQ(got.ch, code_point_of(m.cell(row, col).code)) << row << "," << col;
+            }
+          }
+        }
+      }
+      // Nothing is left to change the shell's colours.
+      EXPECT_NE(r.restore_bytes().find("\x1b[0m"), std::string::npos);
+    }
+  }
+}
+
+TEST(RendererTraits, OutsideUtf8EveryGlyphComesAsItsAsciiStandIn) {
+  ScreenModel m;
+  Renderer r(m, kNoBceAscii);
+  TerminalScreen vt(25, 80);
+  m.clear();
+  for (int code = 0; code < 256; ++code) m.put_char(static_cast<std::uint8_t>(code));
+  const std::string out = r.present(kHidden, kFull);
+  EXPECT_TRUE(only_intended_controls(out, true));
+  vt.feed(out);
+  EXPECT_TRUE(shows_model(vt, m, false));
+  EXPECT_EQ(vt.cell(1, 26).ch, U'v') << "the down arrow";
+  // The same before the first clear, when text streams at the shell's cursor.
+  ScreenModel streamed;
+  Renderer first(streamed, kNoBceAscii);
+  print(streamed, "\x19\xb3\xdb\x82", kYellow);
+  const std::string streamed_out = first.present(kHidden, kFull);
+  EXPECT_NE(streamed_out.find("v|#e"), std::string::npos) << streamed_out;
+  EXPECT_TRUE(only_intended_controls(streamed_out, true));
 }
 
 }  // namespace

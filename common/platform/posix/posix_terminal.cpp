@@ -13,12 +13,14 @@
 #include "platform/posix/output_without_waiting.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_signals.h"
+#include "platform/posix/terminal_traits.h"
 
 namespace addon {
 
 namespace signals = terminal_signals;
 
-PosixTerminal::PosixTerminal() {
+PosixTerminal::PosixTerminal()
+    : traits_(traits_from_environment([](const char* name) { return std::getenv(name); })) {
   open_missing_standard_descriptors();
   signals::install();
 }

@@ -23,6 +23,8 @@ class PosixTerminal final : public TerminalPort {
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
+  // From TERM, its terminfo entry and the locale, read once at the start.
+  TerminalTraits traits() const override { return traits_; }
   bool input_is_terminal() const override;
   bool output_is_terminal() const override;
   void enter_raw_mode() override;
@@ -47,6 +49,7 @@ class PosixTerminal final : public TerminalPort {
 
   bool keypad_transmit_ = false;
   std::string restore_bytes_;
+  TerminalTraits traits_;
 };
 
 }  // namespace addon

@@ -1,0 +1,71 @@
+// Keys from a terminal that is not in UTF-8: every byte above 127 is one
+// character of its own (Latin-1), and never swallows the bytes after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keys/key_decoder.h"
+#include "keys/scan_codes.h"
+
+namespace addon {
+namespace {
+
+std::vector<Key> decode(std::string_view bytes, bool utf8) {
+  KeyDecoder decoder;
+  decoder.set_utf8_input(utf8);
+  decoder.feed(bytes, 0);
+  std::vector<Key> keys;
+  while (auto key = decoder.next(1000)) keys.push_back(*key);
+  return keys;
+}
+
+std::vector<Key> chars(std::initializer_list<int> codes) {
+  std::vector<Key> keys;
+  for (const int c : codes) keys.push_back(Key::character(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+
+TEST(SingleByteInput, EveryHighByteIsOneCharacter) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Key> utf8;
+    std::vector<Key> single;
+  } const cases[] = {
+      {"e acute then a digit",
+       "\xe9"
+       "1",
+       chars({'1'}), chars({130, '1'})},
+      {"a and u with diaeresis", "\xe4\xfc", {}, chars({132, 129})},
+      {"UTF-8 e acute", "\xc3\xa9", chars({130}), {}},  // in Latin-1 two signs without a code
+      {"lead byte, then text",
+       "\xe9"
+       "ab",
+       chars({'a', 'b'}), chars({130, 'a', 'b'})},
+      {"Alt with a high byte",
+       "\x1b\xe9"
+       "x",
+       {Key::extended(scan::kAltOther), Key::character('x')},
+       {Key::extended(scan::kAltOther), Key::character('x')}},
+      {"Alt with e acute, then a digit",
+       "\x1b\xc3\xa9"
+       "1",
+       {Key::extended(scan::kAltOther), Key::character('1')},
+       {Key::extended(scan::kAltOther), Key::character('1')}},
+      {"plain ASCII", "Z\r", chars({'Z', 13}), chars({'Z', 13})},
+      {"arrow key",
+       "\x1b[A"
+       "1",
+       {Key::extended(72), Key::character('1')},
+       {Key::extended(72), Key::character('1')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decode(c.bytes, true), c.utf8);
+    EXPECT_EQ(decode(c.bytes, false), c.single);
+  }
+}
+
+}  // namespace
+}  // namespace addon
