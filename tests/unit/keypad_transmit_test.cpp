@@ -205,7 +205,7 @@ TEST_F(KeypadTransmit, AnEndingSignalSwitchesItOff) {
       const int status = wait_child();
       ASSERT_TRUE(WIFSIGNALED(status)) << status;
       EXPECT_EQ(WTERMSIG(status), sig);
-      const std::string want = std::string(kOn) + "<given back>" + std::string(kOff);
+      const std::string want = std::string(kOn) + std::string(kOff) + "<given back>";
       EXPECT_EQ(visible(read_until(want)), visible(want));
       ::close(ready_[0]);
       ready_[0] = -1;
@@ -213,7 +213,8 @@ TEST_F(KeypadTransmit, AnEndingSignalSwitchesItOff) {
   }
 }
 
-// A stop gives the terminal back with the mode off; the repaint after the
+// A stop gives the terminal back with the mode off (switched off before
+// the console's own give-back, which stays the last step); the repaint after the
 // continue switches it on again.
 TEST_F(KeypadTransmit, AStopSwitchesItOffAndTheContinueOnAgain) {
   start("xterm", [](int ready) {
@@ -230,7 +231,7 @@ TEST_F(KeypadTransmit, AStopSwitchesItOffAndTheContinueOnAgain) {
   ASSERT_EQ(::kill(child_, SIGTSTP), 0);
   int status = wait_child(WUNTRACED);
   ASSERT_TRUE(WIFSTOPPED(status)) << status;
-  const std::string stopped = std::string(kOn) + "<stopped>" + std::string(kOff);
+  const std::string stopped = std::string(kOn) + std::string(kOff) + "<stopped>";
   EXPECT_EQ(visible(read_until(stopped)), visible(stopped));
   ASSERT_EQ(::kill(child_, SIGCONT), 0);
   status = wait_child();

@@ -60,8 +60,11 @@ void PosixTerminal::stop_keypad_transmit() {
 }
 
 void PosixTerminal::publish_restore_bytes() {
-  std::string bytes = restore_bytes_;
-  if (keypad_transmit_) bytes += keypad_mode::kOff;
+  // The mode goes off first, so that the console's own give-back (the
+  // colours reset and the rest of the screen erased) stays the last step.
+  std::string bytes;
+  if (keypad_transmit_) bytes = keypad_mode::kOff;
+  bytes += restore_bytes_;
   signals::set_restore_bytes(bytes.data(), bytes.size());
 }
 
