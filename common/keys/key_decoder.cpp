@@ -276,12 +276,20 @@ Step parse_head(std::string_view s) {
   return parse_utf8(s);
 }
 
-// Input that is not UTF-8: a byte above 127 is one character, alone or
-// after Esc (an Alt chord); everything else as in UTF-8 input.
+// Input that is not UTF-8: a byte from 160 up is one character, alone or
+// after Esc (an Alt chord). The bytes 128 to 159 are the 8-bit controls,
+// no characters: CSI, SS3 and the string introducers open what their
+// 7-bit forms open (a mouse report or a terminal's answer sent with 8-bit
+// controls gives no key), the others are dropped. Everything else as in
+// UTF-8 input.
 Step parse_head_single_bytes(std::string_view s) {
   const std::uint8_t b = byte_at(s, 0);
-  if (b >= 0x80) return done(1, keyseq::unicode_key(b));
-  if (b == static_cast<std::uint8_t>(kEsc) && s.size() > 1 && byte_at(s, 1) >= 0x80)
+  if (b >= 0xa0) return done(1, keyseq::unicode_key(b));
+  if (b >= 0x80) {
+    if (const auto form = seven_bit_form(b)) return parse_introduced(s, *form, 1);
+    return done(1);
+  }
+  if (b == static_cast<std::uint8_t>(kEsc) && s.size() > 1 && byte_at(s, 1) >= 0xa0)
     return done(2, Key::extended(scan::kAltOther));
   return parse_head(s);
 }

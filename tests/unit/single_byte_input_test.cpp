@@ -67,5 +67,46 @@ TEST(SingleByteInput, EveryHighByteIsOneCharacter) {
   }
 }
 
+// The bytes 128 to 159 are 8-bit controls in either encoding: a mouse
+// report or a terminal's answer with an 8-bit introducer types nothing,
+// and a key sent with 8-bit CSI is still that key.
+TEST(SingleByteInput, EightBitControlsAreNoCharacters) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Key> keys;
+  } const cases[] = {
+      {"8-bit CSI mouse report (SGR)",
+       "\x9b<0;57;4M"
+       "1",
+       chars({'1'})},
+      {"8-bit CSI X10 mouse report",
+       "\x9bM 94"
+       "1",
+       chars({'1'})},
+      {"8-bit OSC answer ended by 8-bit ST",
+       "\x9d"
+       "11;rgb:0000/0000/0000\x9c"
+       "2",
+       chars({'2'})},
+      {"8-bit DCS ended by BEL",
+       "\x90$r0m\x07"
+       "3",
+       chars({'3'})},
+      {"8-bit CSI Left",
+       "\x9b"
+       "D",
+       {Key::extended(75)}},
+      {"another C1 control",
+       "\x85"
+       "4",
+       chars({'4'})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decode(c.bytes, false), c.keys);
+  }
+}
+
 }  // namespace
 }  // namespace addon
