@@ -64,6 +64,7 @@ find_program(ADDON_OBJDUMP NAMES ${ADDON_MINGW_TRIPLE}-objdump objdump REQUIRED)
 add_test(NAME Windows.ImportsOnlySystemDlls
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ADDON_OBJDUMP}
     "-DPROGRAMS=$<TARGET_FILE:SUBEDIT>;$<TARGET_FILE:FREQGEN>"
+    -DREADME=${PROJECT_SOURCE_DIR}/README.md
     -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_windows_imports.cmake)
 
 # A Windows program that holds a file open without sharing it, as the game

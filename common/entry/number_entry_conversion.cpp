@@ -8,13 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace addon {
 namespace {
 
-// The smallest magnitude that no longer rounds to a finite float: halfway
-// between the largest float and 2^128.
-constexpr double kFloatLimit = 0x1.ffffffp127;
 // Beyond these powers of ten a value is surely too large, or surely zero
 // once it is made single precision; the digits need not be read exactly.
 constexpr long kSurelyTooLarge = 40;
@@ -103,10 +101,16 @@ Number evaluate_decimal(const std::string& digits, long frac_digits, long expone
   }
   if (magnitude < kSurelyZero) return n;
   const std::string text = significant + "e" + std::to_string(magnitude - count);
-  double v = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  if (std::fabs(v) >= kFloatLimit) n.too_large = true;
-  n.value = negative ? -v : v;
+  // Straight to single precision: rounding through a double first could
+  // land on a halfway point between two floats that the digits lie beyond.
+  float v = 0.0F;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Beyond the range of floats, or below its smallest value.
+    if (magnitude > 0) n.too_large = true;
+    return n;
+  }
+  n.value = negative ? -static_cast<double>(v) : static_cast<double>(v);
   return n;
 }
 

@@ -289,10 +289,14 @@ TEST(EscapeSequencesThatMeanNothing, AreNoAnswerToFreqgensQuestions) {
   s->send("y");
   ASSERT_TRUE(s->wait_for_text(20, " Type 0-9 or type <A> to abort", kScreenTimeout))
       << s->screen_text();
+  std::string sent;
   for (const Garbage& g : garbage_cases()) {
-    if (g.complete) s->send(g.bytes);
+    if (g.complete) sent += g.bytes;
   }
+  // Only once the program has read them all can the folder tell what they did.
+  ASSERT_TRUE(send_and_wait_taken(*s, sent));
   EXPECT_EQ(folder.changes(), "");
+  EXPECT_EQ(s->row_text_trimmed(20), " Type 0-9 or type <A> to abort") << s->screen_text();
   s->send("0");
   const auto end = s->wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value()) << s->screen_text();
@@ -392,10 +396,13 @@ std::vector<Script> scripts() {
     return finished(script.steps.back());
   }
   for (const ScriptStep& step : script.steps) {
+    const std::uint64_t before = bytes_read(s);
     s.send(step.keys);
     if (auto r = finished(step); !r) return r;
-    if (!step.done && &step != &script.steps.back() && !wait_sleeping(s)) {
-      return ::testing::AssertionFailure() << "never idle after [" << step.keys << "]";
+    if (!step.done && &step != &script.steps.back()) {
+      if (auto r = wait_taken(s, before, step.keys.size()); !r) {
+        return r << " after [" << step.keys << "]";
+      }
     }
   }
   return ::testing::AssertionSuccess();

@@ -77,8 +77,7 @@ TEST(ClosedStandardOutput, TheUtilityStillTakesItsKeysFromTheTerminal) {
   auto s = start_with(folder, Program::kFreqgen, PtySession::Options::kTerminal,
                       PtySession::Options::kClosed);
   ASSERT_TRUE(wait_sleeping(*s));
-  s->send("y");
-  ASSERT_TRUE(wait_sleeping(*s));
+  ASSERT_TRUE(send_and_wait_taken(*s, "y"));
   s->send("5");
   const auto end = s->wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value()) << "the program waits";

@@ -1,6 +1,6 @@
 // Bytes that start with Esc but are no key the programs take: a terminal's
 // answers in string sequences, Alt chords, and key sequences whose bytes
-// arrive apart over a slow link. At a key poll none may act as a key; in
+// arrive in separate reads. At a key poll none may act as a key; in
 // a line input none may clear or submit the entry.
 #include <gtest/gtest.h>
 
@@ -15,14 +15,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sends the pieces one after the other, `gap` apart, taking in the
-// program's output meanwhile.
-void send_apart(PtySession& s, const std::vector<std::string>& pieces,
-                std::chrono::milliseconds gap) {
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) s.pump(gap);
-    s.send(pieces[i]);
+// Sends the pieces one after the other, each as soon as the program has
+// read the one before: they reach it in reads of their own, a few
+// milliseconds apart, far within the Esc timeout. (How close to the
+// timeout the gaps may come is for the decoder's tests, on its clock.)
+::testing::AssertionResult send_in_reads(PtySession& s, const std::vector<std::string>& pieces) {
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    if (auto r = send_and_wait_taken(s, pieces[i]); !r) return r << " (piece " << i << ")";
   }
+  s.send(pieces.back());
+  return ::testing::AssertionSuccess();
 }
 
 struct Input {
@@ -39,8 +41,8 @@ const Input kNoKeyInputs[] = {
     {"Alt5",
      {"\x1b"
       "5"}},
-    {"PageUpSplit30ms", {"\x1b", "[5~"}},
-    {"PageUpIn4Pieces40msApart", {"\x1b", "[", "5", "~"}},
+    {"PageUpInTwoReads", {"\x1b", "[5~"}},
+    {"PageUpInFourReads", {"\x1b", "[", "5", "~"}},
 };
 
 class NoKeyAtTheLevelMenu : public ::testing::TestWithParam<Input> {};
@@ -53,8 +55,7 @@ TEST_P(NoKeyAtTheLevelMenu, NothingIsStoredAndTheMenuStillTakesADigit) {
   auto s = folder.start(Program::kFreqgen);
   ASSERT_TRUE(reach_levels(*s));
   ASSERT_TRUE(wait_sleeping(*s));
-  const auto gap = in.pieces.size() == 2 ? 30ms : 40ms;
-  send_apart(*s, in.pieces, gap);
+  ASSERT_TRUE(send_in_reads(*s, in.pieces));
   // Past the Esc timeout, so that a held Esc would have acted by now.
   s->pump(150ms);
   ASSERT_TRUE(wait_sleeping(*s));
@@ -73,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NoKeyAtTheLevelMenu, ::testing::ValuesIn(kNoKey
                            return std::string(p.param.name);
                          });
 
-// In the count entry a Left arrow whose Esc comes 30 ms early moves the
-// cursor: the typed 123 stays, and a digit typed then goes before the 3.
+// In the count entry a Left arrow whose Esc comes in a read of its own
+// moves the cursor: the typed 123 stays, and a digit typed then goes
+// before the 3.
 TEST(SplitSequenceInTheCountEntry, ALeftArrowMovesTheCursorAndKeepsTheText) {
   DataFolder folder;
   auto s = folder.start(Program::kSubedit);
@@ -84,7 +86,7 @@ TEST(SplitSequenceInTheCountEntry, ALeftArrowMovesTheCursorAndKeepsTheText) {
   ASSERT_TRUE(
       s->wait_until([&] { return s->row_text_trimmed(20) == prompt + "123"; }, kScreenTimeout))
       << s->screen_text();
-  send_apart(*s, {"\x1b", "[D"}, 30ms);
+  ASSERT_TRUE(send_in_reads(*s, {"\x1b", "[D"}));
   ASSERT_TRUE(s->wait_until([&] { return s->cursor_col() == static_cast<int>(prompt.size()) + 3; },
                             kScreenTimeout))
       << "cursor at column " << s->cursor_col() << "\n"

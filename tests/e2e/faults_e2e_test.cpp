@@ -327,15 +327,16 @@ TEST_F(DataFileNoRegularFile, TheEditorRefusesAFifoAsItsTableAndStoresNothing) {
 
 // --- No more files allowed open ------------------------------------------
 
-// A wrapper that starts the program with at most `limit` open files.
-std::string write_limit_wrapper(const std::filesystem::path& dir, const char* program, int limit) {
-  const std::filesystem::path script = dir / ("limit" + std::to_string(limit) + ".sh");
-  std::ofstream(script) << "#!/bin/sh\nulimit -n " << limit << "\nexec '" << program << "'\n";
-  std::filesystem::permissions(
-      script, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                  std::filesystem::perms::others_exec);
-  return script.string();
+// The program started by the shell with at most `limit` open files
+// (`sh -c 'ulimit -n N; exec "$0"' program`): no script of its own, which a
+// temporary folder mounted without execute rights could not run.
+PtySession::Options with_file_limit(const std::filesystem::path& dir, const char* program,
+                                    int limit) {
+  PtySession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "ulimit -n " + std::to_string(limit) + "; exec \"$0\"", program};
+  options.working_directory = dir;
+  return options;
 }
 
 enum class LimitOutcome { kRan, kReported, kNotStarted, kSanitizerStopped };
@@ -364,7 +365,7 @@ TEST(FileLimit, EditorWithFewFilesAllowedEndsWithTheAccessErrorOrRuns) {
   std::map<int, LimitOutcome> outcomes;
   for (int limit = 3; limit <= 10; ++limit) {
     SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
-    PtySession s(write_limit_wrapper(dir.path(), SUBEDIT_PATH, limit), dir.path());
+    PtySession s(with_file_limit(dir.path(), SUBEDIT_PATH, limit));
     ASSERT_TRUE(s.wait_until(
         [&] {
           return s.has_ended() || menu_is_up(s) ||

@@ -5,16 +5,21 @@
 // was given back as it was.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -144,16 +149,74 @@ inline bool is_raw(const struct termios& t) {
   return (t.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (t.c_iflag & IXON) == 0;
 }
 
-// Until the process sleeps: it has painted and blocks for the next key.
-// The state changes without output, so it is looked at every few
-// milliseconds while whatever the program writes is taken in.
-inline bool wait_sleeping(PtySession& s) {
-  const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+// Bytes the program has read so far, from the kernel's count (its data
+// files included).
+inline std::uint64_t bytes_read(const PtySession& s) {
+  std::ifstream io("/proc/" + std::to_string(s.pid()) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+// How many typed bytes wait in the terminal for the program to read them;
+// -1 when its standard input is no terminal (or is gone). Looked at
+// through the program's own descriptor, opened anew for a moment.
+inline int bytes_waiting(const PtySession& s) {
+  const std::string path = "/proc/" + std::to_string(s.pid()) + "/fd/0";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int waiting = -1;
+  if (::isatty(fd) == 0 || ::ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
+  ::close(fd);
+  return waiting;
+}
+
+// Until the program sleeps with no typed byte left unread in the terminal:
+// it has painted and blocks for the next key. Neither changes with output,
+// so both are looked at every few milliseconds while whatever the program
+// writes is taken in. Bytes just sent may take a moment to reach the
+// terminal's queue: after sending keys, wait with wait_taken instead.
+inline bool wait_sleeping(PtySession& s, std::chrono::milliseconds timeout = kScreenTimeout) {
+  auto settled = [&] { return bytes_waiting(s) <= 0 && s.process_state() == 'S'; };
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (s.process_state() == 'S') return true;
+    if (settled()) return true;
     s.pump(std::chrono::milliseconds(5));
   }
-  return s.process_state() == 'S';
+  return settled();
+}
+
+// Until the program has read `count` bytes more than `read_before` (a
+// bytes_read() taken before they were sent), the terminal holds no typed
+// byte, and the program sleeps again: it has taken the keys in, and
+// whatever they were going to do has been done (or left undone) by then.
+// (While it waits for a key the program reads no file, so the count grows
+// by the keys first.)
+inline ::testing::AssertionResult wait_taken(PtySession& s, std::uint64_t read_before,
+                                             std::size_t count,
+                                             std::chrono::milliseconds timeout = kScreenTimeout) {
+  auto taken = [&] {
+    return bytes_read(s) >= read_before + count && bytes_waiting(s) <= 0 &&
+           s.process_state() == 'S';
+  };
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (taken()) return ::testing::AssertionSuccess();
+    s.pump(std::chrono::milliseconds(5));
+  }
+  if (taken()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the program did not take the keys in: " << bytes_read(s) - read_before << " of "
+         << count << " bytes read, " << bytes_waiting(s) << " waiting, state " << s.process_state();
+}
+
+inline ::testing::AssertionResult send_and_wait_taken(PtySession& s, std::string_view keys) {
+  const std::uint64_t before = bytes_read(s);
+  s.send(keys);
+  return wait_taken(s, before, keys.size());
 }
 
 // SUBEDIT's menu, waiting behind "? " on row 24 with the cursor shown.

@@ -72,7 +72,7 @@ class EndlessInput : public ::testing::TestWithParam<Program> {};
 
 // `SUBEDIT < /dev/zero`, `FREQGEN < /dev/zero`: the programs take the NUL
 // keys one by one (a key without use: the editor beeps, the utility
-// ignores it) and their memory stays as it was; SIGTERM ends them at once.
+// ignores it) and their memory stays as it was; SIGTERM ends them.
 TEST_P(EndlessInput, MemoryStaysFlatAndSigtermEndsTheProgram) {
   DataFolder folder;
   const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
@@ -92,8 +92,10 @@ TEST_P(EndlessInput, MemoryStaysFlatAndSigtermEndsTheProgram) {
   EXPECT_LT(late - early, 1024) << "resident " << early << " KB, then " << late << " KB";
 #endif
 
+  // How soon the end comes is a figure for the benchmarks; here it must
+  // come at all, while the input keeps coming.
   s->send_signal(SIGTERM);
-  const auto end = s->wait_exit(2s);
+  const auto end = s->wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value()) << "SIGTERM did not end the program";
   EXPECT_TRUE(end->signalled) << describe_end(end);
   EXPECT_EQ(end->signal, SIGTERM);

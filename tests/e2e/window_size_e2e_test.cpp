@@ -38,34 +38,6 @@ std::string window_text(const PtySession& s) {
   return ::testing::AssertionSuccess();
 }
 
-// Bytes the program has read so far, from the kernel's count.
-std::uint64_t bytes_read(const PtySession& s) {
-  std::ifstream io("/proc/" + std::to_string(s.pid()) + "/io");
-  std::string name;
-  std::uint64_t value = 0;
-  while (io >> name >> value) {
-    if (name == "rchar:") return value;
-  }
-  return 0;
-}
-
-// Sends keys and waits until the program has read them and sleeps again:
-// whatever they were going to do has been done (or left undone) by then.
-// Dropped keys bring no output, so the count is looked at every few
-// milliseconds while whatever the program writes is taken in.
-::testing::AssertionResult send_and_let_it_read(PtySession& s, const std::string& keys) {
-  const std::uint64_t before = bytes_read(s);
-  s.send(keys);
-  const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (bytes_read(s) >= before + keys.size() && s.process_state() == 'S') {
-      return ::testing::AssertionSuccess();
-    }
-    s.pump(std::chrono::milliseconds(5));
-  }
-  return ::testing::AssertionFailure() << "the program did not take the keys in";
-}
-
 TEST(WindowTooSmall, SubeditShowsTheNoticeDropsKeysAndPaintsTheMenuAgain) {
   DataFolder folder;
   auto s = folder.start(Program::kSubedit);
@@ -78,11 +50,11 @@ TEST(WindowTooSmall, SubeditShowsTheNoticeDropsKeysAndPaintsTheMenuAgain) {
   s->resize(20, 60);
   ASSERT_TRUE(shows_notice(*s, "SUBEDIT needs a window of at least 80 x 24; this one is 60 x 20."));
   // A folder typed blind: nothing of it may act, now or later.
-  ASSERT_TRUE(send_and_let_it_read(*s, "a\r"));
+  ASSERT_TRUE(send_and_wait_taken(*s, "a\r"));
   // Another size too small: the notice follows it.
   s->resize(21, 50);
   ASSERT_TRUE(shows_notice(*s, "SUBEDIT needs a window of at least 80 x 24; this one is 50 x 21."));
-  ASSERT_TRUE(send_and_let_it_read(*s, "z\r"));
+  ASSERT_TRUE(send_and_wait_taken(*s, "z\r"));
   EXPECT_FALSE(s->has_ended());
 
   s->resize(25, 80);
@@ -110,7 +82,7 @@ TEST(WindowTooSmall, FreqgenStartedInASmallWindowWaitsForALargerOne) {
   auto s = folder.start(Program::kFreqgen, 20, 60);
   ASSERT_TRUE(shows_notice(*s, "FREQGEN needs a window of at least 80 x 24; this one is 60 x 20."));
   // Yes and a level, typed blind: no level is chosen.
-  ASSERT_TRUE(send_and_let_it_read(*s, "y0"));
+  ASSERT_TRUE(send_and_wait_taken(*s, "y0"));
   EXPECT_FALSE(s->has_ended());
   EXPECT_EQ(folder.changes(), "");
 
@@ -159,7 +131,7 @@ TEST(WindowTooSmall, TheKeyPromptTakesNoKeyTypedDuringTheNotice) {
 
   s->resize(20, 60);
   ASSERT_TRUE(shows_notice(*s, "SUBEDIT needs a window of at least 80 x 24; this one is 60 x 20."));
-  ASSERT_TRUE(send_and_let_it_read(*s, "x"));
+  ASSERT_TRUE(send_and_wait_taken(*s, "x"));
   EXPECT_FALSE(s->has_ended());
 
   s->resize(25, 80);

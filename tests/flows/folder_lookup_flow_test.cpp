@@ -51,6 +51,8 @@ const std::string kFailure75 =
 // new empty file under the program's own spelling would hide them. The
 // open fails with the listing's error and creates nothing.
 TEST(UnlistableFolder, TheEditorFailsWithAnAccessErrorAndCreatesNothing) {
+  if (const std::string why = addon::testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   TempDir dir;
   const Bytes plan = make_randplan_image({{17, 9}});
   dir.write_file("RANDPLAN.FIL", plan);
@@ -65,6 +67,8 @@ TEST(UnlistableFolder, TheEditorFailsWithAnAccessErrorAndCreatesNothing) {
 }
 
 TEST(UnlistableFolder, TheUtilityFailsWithAnAccessErrorAndCreatesNothing) {
+  if (const std::string why = addon::testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   TempDir dir;
   const Bytes table = make_tpn_image();
   dir.write_file("tpn.fil", table);
@@ -79,6 +83,8 @@ TEST(UnlistableFolder, TheUtilityFailsWithAnAccessErrorAndCreatesNothing) {
 // The same folder with the names spelled as the programs spell them: they
 // open without a listing, and the run goes as usual.
 TEST(UnlistableFolder, NamesSpelledAsOnDiskStillOpen) {
+  if (const std::string why = addon::testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   TempDir dir;
   dir.write_file("TPN.FIL", make_tpn_image(4096, 80));
   ::chmod((dir.path() / "TPN.FIL").c_str(), 0666);

@@ -1,6 +1,8 @@
 // Random data files and random key scripts through both programs: whatever
 // is typed, no byte changes except where a confirmed write may put one, and
-// a changed place holds exactly a group copied from the byte table.
+// a changed place holds exactly a group copied from the byte table. Most
+// of the editor's scripts follow its way to a write, so that the check of
+// the changed place runs often; each test counts the rounds that wrote.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,6 +57,36 @@ std::string random_script(std::mt19937& random, const std::vector<std::string>& 
   return script;
 }
 
+// The editor's way to a write (a folder line, Y, a count line), taken a
+// few times over, with noise pieces thrown in between the steps now and
+// then: most rounds reach the dialog and write, and some are derailed.
+std::string editor_script(std::mt19937& random, const std::vector<std::string>& noise) {
+  const std::vector<std::string> folders = {"a\r", "H\r", "q\r", " c \r", "y\r", "B\r"};
+  const std::vector<std::string> answers = {"y", "Y", "y", "Y", "n", "N"};
+  const std::vector<std::string> counts = {"7\r",    "255\r", "1.5\r", "0\r",  "300\r",
+                                           "&HFF\r", "-3\r",  "12\r",  "99\r", "2.5\r"};
+  auto any = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string script;
+  auto maybe_noise = [&] {
+    if (percent(random) < 15) script += any(noise);
+  };
+  for (int moves = std::uniform_int_distribution<int>(1, 5)(random); moves > 0; --moves) {
+    script += any(folders);
+    maybe_noise();
+    const std::string answer = any(answers);
+    script += answer;
+    maybe_noise();
+    // After a refusal the menu is back, and a count would end the program.
+    if (answer == "n" || answer == "N") continue;
+    script += any(counts);
+    maybe_noise();
+  }
+  return script;
+}
+
 // The record positions at which the editor may write: p to p + 4 for the
 // 25 folders' records.
 bool editor_may_write(std::size_t position) {
@@ -72,6 +104,7 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
       "a\r",    "H\r",   "y\r",   "q\r",   " c \r", "y",      "n",    "Y", "N",
       "7\r",    "255\r", "1.5\r", "0\r",   "300\r", "&HFF\r", "-3\r", "x", "\x1b",
       "\x1b[A", "\x08",  "1",     "abc\r", "\x03",  "z\r",    "\r"};
+  int rounds_that_wrote = 0;
   for (int round = 0; round < 150; ++round) {
     std::mt19937 random(static_cast<std::uint32_t>(7919 * round + 1));
     TempDir dir;
@@ -80,7 +113,7 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
     dir.write_file("Randplan.fil", plan);
     dir.write_file("TPN.fil", table);
     MemoryTerminal terminal;
-    terminal.type(random_script(random, pieces));
+    terminal.type(round % 3 == 0 ? random_script(random, pieces) : editor_script(random, pieces));
     const addon::ProgramOutcome outcome =
         addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
     ASSERT_EQ(outcome.exit_status, 0);
@@ -95,6 +128,7 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
     }
     // A changed folder window p..p+4 holds b0, b0, b1, b2, b3 of one group
     // of the table read at a position from 2 to 256.
+    bool written = false;
     for (std::size_t p = 3; p + 4 <= after.size(); p += 16) {
       if (!editor_may_write(p)) continue;
       bool same = true;
@@ -107,8 +141,14 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
                  at(after, p + 4) == at(table, src + 3);
       }
       EXPECT_TRUE(copied) << "round " << round << " window at " << p;
+      written = true;
     }
+    rounds_that_wrote += written ? 1 : 0;
   }
+  // The check of the changed bytes above is only worth something if it
+  // ran: a good share of the rounds must have written (64 of 150 do).
+  EXPECT_GE(rounds_that_wrote, 50) << "of 150 rounds";
+  RecordProperty("rounds_that_wrote", rounds_that_wrote);
 }
 
 TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
@@ -116,6 +156,7 @@ TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
                                            "5",      "9",    "x", "\r",  "\x1b", "\x1b[A",
                                            "\x1bOP", "\x03", "2", "\x7f"};
   const int kCodes[] = {0, 80, 40, 20, 10, 8, 6, 4, 3, 2};
+  int rounds_that_wrote = 0;
   for (int round = 0; round < 150; ++round) {
     std::mt19937 random(static_cast<std::uint32_t>(104729 * round + 3));
     TempDir dir;
@@ -149,7 +190,12 @@ TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
       copied = copied || match;
     }
     EXPECT_TRUE(copied) << "round " << round;
+    ++rounds_that_wrote;
   }
+  // As for the editor: the check of the copied group must have run often
+  // (65 of 150 rounds write).
+  EXPECT_GE(rounds_that_wrote, 50) << "of 150 rounds";
+  RecordProperty("rounds_that_wrote", rounds_that_wrote);
 }
 
 }  // namespace

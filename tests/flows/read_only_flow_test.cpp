@@ -89,6 +89,8 @@ int report_row(const SeenRun& seen, const std::string& module) {
 }
 
 TEST(ReadOnlyFiles, EditorShowsTheCountsAndFailsAtTheWrite) {
+  if (const std::string why = addon::testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   TempDir dir;
   Bytes plan(480, 0);
   plan[258] = 4;  // folder A's count
@@ -127,6 +129,8 @@ TEST(ReadOnlyFiles, EditorShowsTheCountsAndFailsAtTheWrite) {
 }
 
 TEST(ReadOnlyFiles, UtilityShowsTheSettingAndFailsAtTheWriteInBlinkingYellow) {
+  if (const std::string why = addon::testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   TempDir dir;
   const Bytes table = make_tpn_image(4096, 10);
   dir.write_file("TPN.fil", table);

@@ -3,6 +3,13 @@
 // feeds and bell the renderer means to send (the cursor colour's two only
 // where the terminal takes them); plain output has no escape. Outside
 // UTF-8 no byte above 127 is sent at all.
+// Once the screen has been cleared (from then on every cell is known), a
+// real terminal emulator fed the bytes shows the model after every present,
+// cell for cell: each character (its ASCII stand-in outside UTF-8) in its
+// foreground, background and blinking,
+// each blank in its background; beyond the model's 80x25 only blanks. A
+// visible cursor mark stands where the mark says, clipped to the window.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +17,18 @@
 #include <string>
 #include <string_view>
 
+#include "screen/ansi_sequences.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
+#include "terminal_screen.h"
+#include "text/ascii_stand_ins.h"
+#include "text/cp437.h"
+#include "utf8_text.h"
 
 namespace {
+
+using addon::testing::ScreenCell;
+using addon::testing::TerminalScreen;
 
 void check_terminal_bytes(std::string_view out, const addon::TerminalTraits& traits) {
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -56,6 +71,34 @@ void check_plain_bytes(std::string_view out, const addon::TerminalTraits& traits
   }
 }
 
+bool blank_code(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
+// The emulator's screen against the model, every cell of the window.
+void check_shows_model(const TerminalScreen& vt, const addon::ScreenModel& model,
+                       const addon::TerminalTraits& traits) {
+  for (int r = 1; r <= vt.rows(); ++r) {
+    for (int c = 1; c <= vt.cols(); ++c) {
+      const ScreenCell got = vt.cell(r, c);
+      const int bg = std::max(0, got.bg);  // the default background is black
+      if (r > addon::kScreenRows || c > addon::kScreenCols) {
+        if (got.ch != U' ') std::abort();
+        continue;
+      }
+      const addon::Cell& want = model.cell(r, c);
+      if (bg != addon::ansi::palette_index(want.attr.bg)) std::abort();
+      if (blank_code(want.code)) {
+        if (got.ch != U' ' && got.ch != U'\u00A0') std::abort();
+        continue;
+      }
+      const std::string_view glyph =
+          traits.utf8 ? addon::cp437_glyph_utf8(want.code) : addon::cp437_ascii_stand_in(want.code);
+      if (got.ch != addon::testing::single_code_point(glyph)) std::abort();
+      if (got.fg != addon::ansi::palette_index(want.attr.fg)) std::abort();
+      if (got.blink != want.attr.blink) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,28 +112,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addon::ScreenOutput& renderer = *output;
   if (clear_first) screen.clear();
   const addon::WindowSize window{1 + data[1] % 40, 1 + data[2] % 100};
+  TerminalScreen vt(window.rows, window.cols);
   std::string out;
+  auto present = [&](const addon::CursorMark& mark) {
+    const std::string bytes = renderer.present(mark, window);
+    out += bytes;
+    if (!terminal) return;
+    check_terminal_bytes(bytes, traits);
+    vt.feed(bytes);
+    if (vt.cursor_visible() != mark.visible) std::abort();
+    if (!screen.has_been_cleared()) return;
+    check_shows_model(vt, screen, traits);
+    if (mark.visible) {
+      if (vt.cursor_row() != std::min(mark.row, window.rows)) std::abort();
+      if (vt.cursor_col() != std::min({mark.col, addon::kScreenCols, window.cols})) std::abort();
+    }
+  };
   for (std::size_t i = 3; i < size; ++i) {
     const std::uint8_t b = data[i];
-    if (b == 0xff)
+    if (b == 0xff) {
       screen.line_end();
-    else if (b == 0xfe)
+    } else if (b == 0xfe) {
       screen.clear();
-    else if (b == 0xfd && i + 1 < size)
-      screen.set_current_attr(addon::CellAttr{static_cast<std::uint8_t>(data[++i] % 16),
-                                              static_cast<std::uint8_t>(data[i] % 8),
+    } else if (b == 0xfd && i + 1 < size) {
+      ++i;
+      screen.set_current_attr(addon::CellAttr{static_cast<std::uint8_t>(data[i] % 16),
+                                              static_cast<std::uint8_t>((data[i] >> 4) % 8),
                                               (data[i] & 0x80) != 0});
-    else if (b == 0xfc)
-      out += renderer.present(
-          addon::CursorMark{(i & 1) != 0, (i & 2) != 0, 1 + static_cast<int>(i % 24),
-                            1 + static_cast<int>(i % 80)},
-          window);
-    else if (b == 0xfb)
+    } else if (b == 0xfc) {
+      present(addon::CursorMark{(i & 1) != 0, (i & 2) != 0, 1 + static_cast<int>(i % 24),
+                                1 + static_cast<int>(i % 81)});
+    } else if (b == 0xfb) {
+      // The terminal lost what it showed (another program wrote to it).
+      if (terminal && screen.has_been_cleared()) vt.feed("\x1b[0m\x1b[H\x1b[2Jjunk");
       renderer.invalidate();
-    else
+    } else if (b == 0xfa && i + 2 < size) {
+      screen.set_cursor(1 + data[i + 1] % addon::kTextRows,
+                        1 + data[i + 2] % (addon::kScreenCols + 1));
+      i += 2;
+    } else {
       screen.put_char(b);
+    }
   }
-  out += renderer.present(addon::CursorMark{}, window);
+  present(addon::CursorMark{});
   if (terminal) out += renderer.restore_bytes();
   if (terminal)
     check_terminal_bytes(out, traits);

@@ -1,8 +1,23 @@
-# Checks that each Windows program imports only DLLs that every Windows
-# has, none of the MinGW runtime's (libstdc++, libgcc, winpthread).
+# Checks that each Windows program imports only the DLLs that the README
+# names ("import only KERNEL32, msvcrt and USER32."), which every Windows
+# has: none of the MinGW runtime's (libstdc++, libgcc, winpthread), and
+# nothing the README would have to tell a user about.
 # Arguments: -DOBJDUMP=<objdump for PE files> -DPROGRAMS=<list of .exe>
+#            -DREADME=<the project's README.md>
 cmake_minimum_required(VERSION 3.25)
-set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll shell32.dll ucrtbase.dll)
+file(READ ${README} readme)
+string(REGEX REPLACE "[ \t\r\n]+" " " readme "${readme}")
+if(NOT readme MATCHES "import only ([A-Za-z0-9_, ]+) and ([A-Za-z0-9_]+)\\.")
+  message(FATAL_ERROR "${README} does not say which DLLs the programs import")
+endif()
+string(REPLACE "," ";" allowed "${CMAKE_MATCH_1};${CMAKE_MATCH_2}")
+set(system_dlls "")
+foreach(name ${allowed})
+  string(STRIP "${name}" name)
+  string(TOLOWER "${name}" name)
+  list(APPEND system_dlls "${name}.dll")
+endforeach()
+message(STATUS "allowed by the README: ${system_dlls}")
 foreach(program ${PROGRAMS})
   execute_process(COMMAND ${OBJDUMP} -p ${program} RESULT_VARIABLE status OUTPUT_VARIABLE dump)
   if(NOT status EQUAL 0)
@@ -16,8 +31,8 @@ foreach(program ${PROGRAMS})
     string(REGEX REPLACE "DLL Name: *" "" dll "${line}")
     string(STRIP "${dll}" dll)
     string(TOLOWER "${dll}" dll)
-    if(NOT dll IN_LIST system_dlls AND NOT dll MATCHES "^api-ms-win-")
-      message(FATAL_ERROR "${program} imports ${dll}, which Windows does not have")
+    if(NOT dll IN_LIST system_dlls)
+      message(FATAL_ERROR "${program} imports ${dll}, which the README does not name")
     endif()
     message(STATUS "${program}: ${dll}")
   endforeach()

@@ -67,6 +67,20 @@ bool drop_privileges(std::string& why) {
 
 bool running_as_root() { return ::geteuid() == 0; }
 
+std::string why_no_unprivileged_user() {
+  static const std::string why = [] {
+    if (!running_as_root()) return std::string();
+    const ChildReport tried = run_unprivileged([] { return std::string(); });
+    if (tried.exited && tried.exit_status == kChildRan) return std::string();
+    if (tried.exited && tried.exit_status == kChildCouldNotDrop) {
+      return "user " + std::to_string(kUnprivilegedUser) + " is not available here (" + tried.text +
+             ")";
+    }
+    return "a child could not be run as user " + std::to_string(kUnprivilegedUser);
+  }();
+  return why;
+}
+
 ChildReport run_unprivileged(const std::function<std::string()>& body) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");

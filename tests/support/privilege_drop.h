@@ -27,6 +27,13 @@ inline constexpr int kChildThrew = 2;
 
 bool running_as_root();
 
+// Why a child cannot become user and group 65534 here, for a test to skip
+// with: this process is root, but that user is not mapped into its user
+// namespace (or the system refuses the change). Empty when the change
+// works, and when no change is needed (the tests do not run as root).
+// Found out once, by a child that tries.
+std::string why_no_unprivileged_user();
+
 // Runs body in a forked child and hands back the text it returns through a
 // pipe. When this process is root, the child first becomes user and group
 // 65534 with no supplementary groups; otherwise it stays the user it is.

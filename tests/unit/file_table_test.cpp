@@ -415,6 +415,8 @@ TEST_F(FileTableTest, AMissingFileIsCreatedEmptyAtOnceUnderTheNameAskedFor) {
 // What a file that the user may only read does: it opens read-only, reads
 // normally and fails at its first write, unchanged. Run as an ordinary user.
 TEST_F(FileTableTest, AFileThatMayOnlyBeReadOpensReadOnlyAndFailsAtTheFirstWrite) {
+  if (const std::string why = testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   dir_.write_file("Randplan.fil", {5, 6, 7, 8});
   ASSERT_EQ(::chmod("Randplan.fil", 0444), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);  // reachable for the unprivileged user
@@ -434,6 +436,8 @@ TEST_F(FileTableTest, AFileThatMayOnlyBeReadOpensReadOnlyAndFailsAtTheFirstWrite
 }
 
 TEST_F(FileTableTest, AMissingFileInAFolderThatMayNotBeWrittenCannotBeCreated) {
+  if (const std::string why = testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
   const testing::ChildReport report = testing::run_unprivileged([] {
     std::string seen("error ");
@@ -497,6 +501,8 @@ TEST_F(FileTableTest, ADeviceAFifoOrASocketIsRefusedAsDeviceUnavailable) {
 // A FIFO that the user may only read would block the open until a writer
 // came: the open returns at once and refuses it. Run as an ordinary user.
 TEST_F(FileTableTest, AFifoThatMayOnlyBeReadDoesNotBlockTheOpen) {
+  if (const std::string why = testing::why_no_unprivileged_user(); !why.empty())
+    GTEST_SKIP() << why;
   ASSERT_EQ(::mkfifo("TPN.fil", 0444), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   const testing::ChildReport report = testing::run_unprivileged(

@@ -90,6 +90,11 @@ TEST(NumberEntryConversion, AcceptedNumbers) {
       {"340282350000000000000000000000000000000", FLT_MAX},
       {"0.000000000000000000000000000000000000000000000000000000000000000001", 0.0f},
       {"16777217", 16777216.0f},  // rounded to single precision
+      // Just above the halfway point between two floats: rounded once, up
+      // (through a double it would land on the halfway point and go down).
+      {"16777217.000000001", 16777218.0f},
+      {"600100000.00000000000000000002", 600100032.0f},
+      {"600100000", 600099968.0f},  // exactly halfway: to the even one
       {"&HFF", 255.0f},
       {"&hff", 255.0f},
       {"&H7FFF", 32767.0f},

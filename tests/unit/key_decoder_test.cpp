@@ -607,6 +607,45 @@ TEST(KeyDecoder, EverySplitDecodesAsTheWhole) {
   EXPECT_EQ(describe(keys), whole);
 }
 
+// Keys whose bytes arrive in pieces some milliseconds apart, as over a
+// slow link, on the decoder's own clock: any gap shorter than the timeout
+// keeps them one key; a gap of the timeout makes the Esc stand alone.
+TEST(KeyDecoder, KeysInPiecesDecodeWholeWhileTheGapsStayBelowTheTimeout) {
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    Key key;
+  } cases[] = {
+      {"PageUp in two", {"\x1b", "[5~"}, ext(scan::kPageUp)},
+      {"PageUp in four", {"\x1b", "[", "5", "~"}, ext(scan::kPageUp)},
+      {"Left in two", {"\x1b", "[D"}, ext(scan::kLeft)},
+      {"F1 of SS3 in two", {"\x1bO", "P"}, ext(59)},
+  };
+  const int gaps[] = {0, 1, 30, 40, 50, addon::kEscTimeoutMs - 1};
+  for (const auto& c : cases) {
+    for (const int gap : gaps) {
+      KeyDecoder d;
+      std::vector<Key> keys;
+      std::int64_t now = 0;
+      for (const std::string& piece : c.pieces) {
+        drain(d, now, keys);  // the program looks in between
+        d.feed(piece, now);
+        drain(d, now, keys);
+        now += gap;
+      }
+      drain(d, now + 1000, keys);
+      EXPECT_EQ(describe(keys), words({c.key})) << c.name << ", " << gap << " ms apart";
+    }
+    // One gap of the whole timeout: what came before it stood alone.
+    KeyDecoder d;
+    std::vector<Key> keys;
+    d.feed(c.pieces[0], 0);
+    drain(d, addon::kEscTimeoutMs, keys);
+    ASSERT_FALSE(keys.empty()) << c.name;
+    EXPECT_NE(describe(keys.front()), describe(c.key)) << c.name;
+  }
+}
+
 TEST(KeyDecoder, ClearForgetsHeldBytesAndKeys) {
   KeyDecoder d;
   d.feed("ab\x1b[1;", 0);

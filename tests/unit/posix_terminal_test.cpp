@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -209,10 +210,10 @@ TEST_F(PtyChild, AFaultRestoresTheTerminalAndEndsTheProcessByTheFault) {
 // Over the file size limit a write fails with EFBIG instead of killing the
 // process, and what fitted under the limit is written.
 TEST_F(PtyChild, AWriteOverTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
-  char path[] = "/tmp/addon-fsize-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ::unlink(path);
+  std::string path = (std::filesystem::temp_directory_path() / "addon-fsize-XXXXXX").string();
+  const int fd = ::mkstemp(path.data());
+  ASSERT_GE(fd, 0) << path;
+  ::unlink(path.c_str());
   start([fd](int) -> int {
     PosixTerminal t;
     rlimit limit{10, 10};

@@ -78,8 +78,35 @@ TEST(FailureEnd, LocationIsStablePerCallSite) {
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_NE(seen[0], other);
   EXPECT_EQ(seen[0].substr(0, 4), other.substr(0, 4));  // the same file
-  // The same call site reports the same location in every run.
-  EXPECT_EQ(report_of(57), report_of(57));
+  // The location is made of the file's base name and the line only, so a
+  // call site reports the same one in every build, wherever it was built.
+  char a[10];
+  char b[10];
+  char c[10];
+  const std::string built_here(
+      format_location(CallSite{"/build/x/common/files/table.cpp", 120}, a));
+  EXPECT_EQ(built_here, format_location(CallSite{"C:\\elsewhere\\table.cpp", 120}, b));
+  EXPECT_EQ(built_here, format_location(CallSite{"table.cpp", 120}, c));
+  EXPECT_EQ(built_here.substr(5), "0078") << "the line, in hexadecimal";
+  EXPECT_NE(built_here.substr(0, 4),
+            std::string(format_location(CallSite{"other.cpp", 120}, a)).substr(0, 4));
+}
+
+TEST(FailureEnd, TheReportNamesTheLocationOfTheFailingCall) {
+  for (int run = 0; run < 2; ++run) {
+    MemoryTerminal term;
+    term.type("k");
+    CallSite where;
+    const ProgramOutcome out = run_console(term, [&] {
+      clear_screen();
+      where = CallSite::current();
+      raise_error(57, where);
+    });
+    char location[10];
+    const std::string want = std::string("Device I/O error in module SUBEDIT  at address ") +
+                             std::string(format_location(where, location));
+    EXPECT_EQ(trimmed_row(out.screen, 2), want) << "run " << run;
+  }
 }
 
 TEST(FailureEnd, ScreenShowsReportEmptyRowAndKeyPrompt) {
@@ -178,7 +205,8 @@ TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes
     raise_error(61);
   });
   EXPECT_EQ(out.end.kind, Kind::kFailure);
-  EXPECT_NE(out.end.error, 61);
+  // The close's input/output failure is what the program ends with.
+  EXPECT_EQ(out.end.error, 57);
   EXPECT_FALSE(is_open(1));
   EXPECT_FALSE(is_open(2));
   EXPECT_EQ(trimmed_row(out.screen, 2).substr(0, 20), "Disk full in module ");
