@@ -1,48 +1,8 @@
-# The tests of the Windows build. Unit and flow tests are Windows programs
-# run under Wine (the emulator of the toolchain file); the end-to-end tests
-# are a host program that drives SUBEDIT.exe and FREQGEN.exe under Wine on
-# a pseudo-terminal. Tests of POSIX pieces (the terminal, errno, the
-# pseudo-terminal, privilege drops, libvterm) are the POSIX build's.
-
-# GoogleTest from the sources that Debian's googletest package ships.
-set(ADDON_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-add_subdirectory(${ADDON_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-
-# Sources that reach for POSIX (its headers, the pseudo-terminal, privilege
-# drops, libvterm, the POSIX platform) are the POSIX build's; the rest are
-# built for Windows too.
-set(ADDON_POSIX_ONLY_INCLUDE
-  "#include [<\"](unistd|fcntl|termios|poll|signal|dirent|pty|vterm)\\.h[>\"]|#include <sys/|#include \"(pty_session|privilege_drop|terminal_screen|vterm_screen)\\.h\"|#include \"platform/posix/")
-function(addon_windows_sources out)
-  set(kept)
-  foreach(source ${ARGN})
-    file(READ ${source} text)
-    if(NOT text MATCHES "${ADDON_POSIX_ONLY_INCLUDE}")
-      list(APPEND kept ${source})
-    endif()
-  endforeach()
-  set(${out} ${kept} PARENT_SCOPE)
-endfunction()
-
-file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
-list(FILTER support_sources EXCLUDE REGEX "/(pty_session|privilege_drop|terminal_screen)\\.cpp$")
-add_library(test_support STATIC ${support_sources})
-target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(test_support PUBLIC addon_common GTest::gtest PRIVATE addon_warnings)
-
-file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
-addon_windows_sources(unit_sources ${unit_sources})
-add_executable(unit_tests ${unit_sources})
-target_link_libraries(unit_tests PRIVATE test_support GTest::gtest_main addon_warnings)
-
-file(GLOB flow_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/flows/*.cpp)
-addon_windows_sources(flow_sources ${flow_sources})
-add_executable(flow_tests ${flow_sources})
-target_link_libraries(flow_tests PRIVATE test_support subedit_flow freqgen_flow GTest::gtest_main
-  addon_warnings)
+# The tests of the Windows build. The unit and flow tests (made in
+# CMakeLists.txt, less the POSIX-only sources listed there) are Windows
+# programs run under Wine (the emulator of the toolchain file); the
+# end-to-end tests are a host program that drives SUBEDIT.exe and
+# FREQGEN.exe under Wine on a pseudo-terminal.
 
 # One Wine prefix for the build's tests, made once before them: the first
 # start in a new prefix takes seconds.
