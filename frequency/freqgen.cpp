@@ -44,7 +44,7 @@ void draw_notice() {
 int read_current_code() {
   addon::close_all();
   addon::open_binary(kSettingsFile, kSettingsFileNumber);
-  return addon::read_byte_value(kSettingsFileNumber, addon::kFrequencyCodePosition);
+  return addon::read_byte_value(kSettingsFileNumber, kFrequencyCodePosition);
 }
 
 // Names the setting found in the file; a code of no level shows nothing.
@@ -106,7 +106,7 @@ const FrequencyLevel* wait_for_choice() {
   color(blinking(kYellow));
   {
     const addon::WholeChange change;  // the group's four bytes, whole
-    addon::write_byte_group(kSettingsFileNumber, addon::kFrequencyCodePosition, group);
+    addon::write_byte_group(kSettingsFileNumber, kFrequencyCodePosition, group);
   }
   addon::close_all();
   addon::print_line("");

@@ -3,6 +3,7 @@
 // are generated, offers the ten levels and writes the chosen one.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace freqgen {
@@ -11,6 +12,8 @@ namespace freqgen {
 // not matter on disk.
 inline constexpr std::string_view kSettingsFile = "TPN.FIL";
 inline constexpr int kSettingsFileNumber = 1;
+// Where the frequency code lives in the settings file.
+inline constexpr std::int32_t kFrequencyCodePosition = 2063;
 
 inline constexpr std::string_view kUtilitySubtitle =
     "  ________________  'NO-ENEMY-AIRCRAFT MISSIONS' GENERATOR    _________________";

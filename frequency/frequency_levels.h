@@ -22,10 +22,6 @@ inline constexpr std::size_t kLevelCount = 10;
 // The levels in key order, which is also the order of the menu lines.
 const std::array<FrequencyLevel, kLevelCount>& frequency_levels();
 
-// Where the level's code starts in the byte table: its code + 1, since the
-// byte at position k + 1 of an intact table holds k.
-constexpr int fetch_position(const FrequencyLevel& level) { return level.code + 1; }
-
 // The level a key chooses ("0" to "9"), or nullptr for any other key.
 const FrequencyLevel* level_by_key(std::string_view key);
 // The level whose code this is, or nullptr: the codes are distinct, so at

@@ -9,9 +9,6 @@
 
 namespace addon {
 
-// Where FREQGEN's frequency code lives in TPN.fil.
-inline constexpr std::int32_t kFrequencyCodePosition = 2063;
-
 // The group at position value + 1 of the open byte-table file.
 ByteGroup fetch_table_group(int file_number, int value, CallSite where = CallSite::current());
 

@@ -9,11 +9,13 @@
 #include "files/byte_group.h"
 #include "files/byte_table.h"
 #include "files/file_table.h"
+#include "freqgen.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
 
+using freqgen::kFrequencyCodePosition;
 using testing::raised_error;
 using testing::TempDir;
 

@@ -1,5 +1,4 @@
-// The frequency utility's level table: codes, fetch positions, texts and
-// the two look-ups.
+// The frequency utility's level table: codes, texts and the two look-ups.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -14,14 +13,12 @@ using freqgen::FrequencyLevel;
 using freqgen::level_by_code;
 using freqgen::level_by_key;
 
-TEST(FrequencyLevels, KeysCodesAndFetchPositionsInMenuOrder) {
+TEST(FrequencyLevels, KeysAndCodesInMenuOrder) {
   const int codes[] = {0, 80, 40, 20, 10, 8, 6, 4, 3, 2};
-  const int fetch_positions[] = {1, 81, 41, 21, 11, 9, 7, 5, 4, 3};
   for (std::size_t i = 0; i < freqgen::kLevelCount; ++i) {
     const FrequencyLevel& level = frequency_levels()[i];
     EXPECT_EQ(level.key, static_cast<char>('0' + i));
     EXPECT_EQ(level.code, codes[i]) << level.key;
-    EXPECT_EQ(freqgen::fetch_position(level), fetch_positions[i]) << level.key;
   }
 }
 
