@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (when it is missing), checks
-# the style, builds and runs every test in the release build and in the
-# sanitizer build, and gives each fuzz target a short run.
+# the style, builds and runs every test in the release build, in the
+# sanitizer build and in the Windows build (its programs under Wine, then
+# packed), makes the release twice from clean clones to see that it comes
+# out byte for byte the same, and gives each fuzz target a short run.
 #
 # It prints one line per phase and keeps the full output of each under
 # build/logs/; the output of a failing test is shown in full. The last

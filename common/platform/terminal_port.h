@@ -1,6 +1,6 @@
 // The console's connection to the outside: where key bytes come from and
-// screen bytes go to. The POSIX terminal implements it for real; tests use
-// an in-memory one. Everything specific to the operating system's terminal
+// screen bytes go to. The POSIX terminal and the Windows console implement
+// it for real; tests use an in-memory one. Everything specific to the operating system's terminal
 // (modes, signals, window size) stays behind this interface.
 #pragma once
 
