@@ -1,6 +1,5 @@
-// What the end-to-end tests expect to see on the terminal: rows built from
-// the programs' pieces (text and PC colour), compared cell by cell with the
-// emulator's screen; and the banner both programs draw.
+// How the end-to-end tests compare what they expect to see on the terminal
+// (expected_screen.h) with the emulator's screen, cell by cell.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_screen.h"
 #include "pty_session.h"
 #include "screen/ansi_sequences.h"
 #include "utf8_text.h"
@@ -22,30 +22,6 @@ using namespace std::chrono_literals;
 
 // Generous: the sanitizer build and a loaded CI machine are slow.
 constexpr std::chrono::milliseconds kScreenTimeout = 10s;
-
-// One screen row as the program prints it: pieces of text, each in a PC
-// colour 0 to 31 (16 and above blink).
-struct ExpectedRow {
-  std::u32string cells;
-  std::vector<int> colours;
-
-  ExpectedRow& add(std::string_view ascii, int pc_colour) {
-    for (const char c : ascii) {
-      cells.push_back(static_cast<char32_t>(static_cast<unsigned char>(c)));
-      colours.push_back(pc_colour);
-    }
-    return *this;
-  }
-  ExpectedRow& add(char32_t glyph, int pc_colour) {
-    cells.push_back(glyph);
-    colours.push_back(pc_colour);
-    return *this;
-  }
-};
-
-// Row number (1-based) to its expected content; rows not listed are not
-// looked at.
-using ExpectedScreen = std::map<int, ExpectedRow>;
 
 // What a cell must show: a glyph in its PC colour, blinking for 16 and
 // above; a blank shows only its background (black) and never blinks (on
@@ -137,18 +113,6 @@ inline std::string own_colours_differences(const PtySession& s, int row, int col
     }
   }
   return out;
-}
-
-inline std::string star_row() { return "  " + std::string(77, '*') + " "; }
-
-// The three banner rows, starting at `first_row`.
-inline void add_banner(ExpectedScreen& screen, int first_row) {
-  screen[first_row].add(star_row(), 2);
-  screen[first_row + 1]
-      .add("  *****", 2)
-      .add("    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N    ", 7)
-      .add("  ***** ", 2);
-  screen[first_row + 2].add(star_row(), 2);
 }
 
 // The key prompt after a failure or a break drops keys typed before it has

@@ -5,8 +5,20 @@
 
 #include "freqgen.h"
 #include "subedit.h"
+#include "text/cp437.h"
 
 namespace flows {
+
+std::vector<std::string> cp437_rows(const addon::testing::ExpectedScreen& screen, int rows) {
+  std::vector<std::string> text(static_cast<std::size_t>(rows));
+  for (const auto& [row, want] : screen) {
+    if (row < 1 || row > rows) continue;
+    std::string& out = text[static_cast<std::size_t>(row - 1)];
+    for (const char32_t cell : want.cells)
+      out.push_back(static_cast<char>(addon::cp437_from_unicode(cell).value_or('?')));
+  }
+  return text;
+}
 
 addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name,
                                     std::string_view keys, bool is_terminal) {

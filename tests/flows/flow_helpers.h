@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_screen.h"
 #include "memory_terminal.h"
 #include "run/program_run.h"
 #include "screen/screen_model.h"
@@ -19,10 +20,17 @@ namespace flows {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The text of rows 1 to `rows` of an expected screen, one code-page-437
+// byte a cell as row_text() gives them; a row it does not list is empty.
+std::vector<std::string> cp437_rows(const addon::testing::ExpectedScreen& screen, int rows);
+
 // The banner's rows, as both programs draw them.
-inline const std::string kStarRow = "  " + std::string(77, '*') + " ";
-inline const std::string kTitleRow =
-    "  *****    S T O R M V A L E - S K Y - C A M P A I G N S   A D D O N      ***** ";
+inline const std::string kStarRow = addon::testing::star_row();
+inline const std::string kTitleRow = [] {
+  addon::testing::ExpectedScreen banner;
+  addon::testing::add_banner(banner, 1);
+  return cp437_rows(banner, 2)[1];
+}();
 
 // Runs a program body with the given keys typed, as one chunk, on a
 // terminal (or on redirected input when is_terminal is false). When the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "flow_helpers.h"
 #include "memory_terminal.h"
 #include "subedit.h"
+#include "subedit_screens.h"
 #include "temp_dir.h"
 
 namespace {
@@ -65,33 +67,16 @@ std::string number_list_row(int count) {
   return full_row(row);
 }
 
-// The menu for the counts distinct_count(record), written out in full.
-const std::vector<std::string> kDistinctMenu = {
-    kStarRow,
-    kTitleRow,
-    kStarRow,
-    kSubtitle,
-    "",
-    "                        Number of                                Number of",
-    "                       Sub-f. used  \x19                           Sub-f. used  \x19",
-    "",
-    " Folder 109E ( 109E3 )     128      A     Folder 109G ( 109E3 )     165      B",
-    " Folder 109K ( 109E1 )     202      C     Folder 110C ( 110C1 )     239      D",
-    " Folder 110G ( 110C2 )      20      E     Folder 190A ( 109E4 )      94      F",
-    " Folder 190D ( 109E1 )     131      G     Folder B26A ( AMIOT )      88      H",
-    " Folder H111 ( HE111 )      60      I     Folder HURR ( MS406 )     125      J",
-    " Folder J88A ( DO-17 )     205      K     Folder JU87 ( JU-87 )      23      L",
-    " Folder M410 ( JU88A )      57      M     Folder MOSQ ( BLENH )      91      N",
-    " Folder P38H ( POTEZ )      48      O     Folder P38J ( FOKG1 )      85      P",
-    " Folder P47C ( 109E3 )     122      Q     Folder P47D (HURR-Br)     159      R",
-    " Folder P51B ( BATTL )     196      S     Folder P51D ( FOKD12)     233      T",
-    " Folder SP09 (GLAD-Bg)     199      U     Folder SP14 (HURR-Bg)     236      V",
-    " Folder SP2A ( D-520 )     162      W     Folder TEMP ( MB152 )      54      X ",
-    " Folder TYPH ( H75-A )      17      Y",
-    "",
-    " Type the letter of the aircraft folder you want to modify and press 'ENTER'",
-    " Type 'Z' and press 'ENTER' to quit the programme and to save the setting   ? ",
-};
+std::map<int, std::uint8_t> distinct_counts() {
+  std::map<int, std::uint8_t> counts;
+  for (int record = 1; record <= 30; ++record)
+    counts[record] = static_cast<std::uint8_t>(distinct_count(record));
+  return counts;
+}
+// The menu for the counts distinct_count(record), row by row: the screen
+// the end-to-end tests expect too.
+const std::vector<std::string> kDistinctMenu =
+    flows::cp437_rows(addon::testing::subedit_screens::menu_screen(distinct_counts()), 24);
 
 void expect_menu_rows(const addon::ScreenModel& screen, const std::vector<std::string>& rows) {
   for (int row = 1; row <= 24; ++row) {

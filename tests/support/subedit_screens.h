@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data_files.h"
-#include "e2e_screens.h"
+#include "expected_screen.h"
 
 namespace addon::testing::subedit_screens {
 

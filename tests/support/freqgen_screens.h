@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "e2e_screens.h"
+#include "expected_screen.h"
 
 namespace addon::testing::freqgen_screens {
 
