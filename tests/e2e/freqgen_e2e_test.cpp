@@ -11,7 +11,9 @@
 
 #include "e2e_screens.h"
 #include "freqgen_screens.h"
+#include "native_launcher.h"
 #include "pty_session.h"
+#include "shared_scenarios.h"
 #include "temp_dir.h"
 
 namespace addon::testing {
@@ -30,41 +32,7 @@ class FreqgenOnTerminal : public ::testing::Test {
 };
 
 TEST_F(FreqgenOnTerminal, QuestionMenuChoiceWrittenAndScreenLeftAsItIs) {
-  const std::vector<std::uint8_t> before = dir_.read_file("TPN.fil");
-  auto s = start();
-
-  EXPECT_EQ(wait_for_screen(*s, first_screen(kStatus80)), "") << s->screen_text();
-  EXPECT_FALSE(s->cursor_visible()) << "the cursor mark shows while single keys are polled";
-
-  s->send("y");
-  ExpectedScreen menu = menu_screen();
-  EXPECT_EQ(wait_for_screen(*s, menu), "") << s->screen_text();
-  EXPECT_EQ(blank_row_differences(*s, 21, 25), "");
-  EXPECT_FALSE(s->cursor_visible());
-
-  // 5: the group at position 9 of the byte table (8, 9, 10, 11) goes to
-  // 2063 to 2066, and the confirmation blinks on row 23.
-  s->send("5");
-  menu[21];
-  menu[22];
-  menu[23].add(kConfirm25, 30);
-  const auto end = s->wait_exit(kScreenTimeout);
-  ASSERT_TRUE(end.has_value()) << s->screen_text();
-  EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(wait_for_screen(*s, menu), "") << s->screen_text();
-  // The rows after the confirmation are the terminal's own again.
-  EXPECT_EQ(s->cursor_row(), 24);
-  EXPECT_EQ(own_colours_differences(*s, 24), "");
-
-  std::vector<std::uint8_t> expected = before;
-  const std::array<std::uint8_t, 4> group = {8, 9, 10, 11};
-  for (std::size_t i = 0; i < group.size(); ++i) expected[2063 - 1 + i] = group[i];
-  EXPECT_EQ(dir_.read_file("TPN.fil"), expected);
-  EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()))
-      << "now:    " << describe_terminal_settings(s->settings_now())
-      << "\nbefore: " << describe_terminal_settings(s->settings_at_start());
-  EXPECT_TRUE(s->cursor_visible());
+  freqgen_choice_written_and_screen_left(native_launcher(), dir_);
 }
 
 TEST_F(FreqgenOnTerminal, NoAtTheQuestionEndsWithNothingWritten) {

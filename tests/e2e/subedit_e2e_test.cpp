@@ -13,7 +13,9 @@
 
 #include "data_files.h"
 #include "e2e_screens.h"
+#include "native_launcher.h"
 #include "pty_session.h"
+#include "shared_scenarios.h"
 #include "subedit_screens.h"
 #include "temp_dir.h"
 
@@ -98,30 +100,7 @@ TEST_F(SubeditOnTerminal, MenuChangeOfAFolderAndQuit) {
 }
 
 TEST_F(SubeditOnTerminal, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
-  auto s = start();
-  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
-  ASSERT_EQ(wait_for_screen(*s, menu_screen(counts_), false), "") << s->screen_text();
-  s->send("a\r");
-  ASSERT_TRUE(s->wait_for_text(16, "Do you really want", kScreenTimeout)) << s->screen_text();
-  s->send("y");
-  ASSERT_TRUE(s->wait_for_text(20, kPrompt, kScreenTimeout)) << s->screen_text();
-  s->send("12");
-  ASSERT_TRUE(s->wait_for_text(20, "? 12", kScreenTimeout)) << s->screen_text();
-  s->send("\x03");
-
-  ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kScreenTimeout))
-      << s->screen_text();
-  EXPECT_EQ(s->row_text_trimmed(20), std::string(kPrompt) + "? 12*Break*");
-  EXPECT_EQ(s->row_text_trimmed(21), "Hit any key to return to system");
-  const auto end = answer_key_prompt(*s, "x");
-  ASSERT_TRUE(end.has_value()) << "the key prompt did not end the program\n" << s->screen_text();
-  EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
-  EXPECT_TRUE(same_terminal_settings(s->settings_now(), s->settings_at_start()));
-  EXPECT_TRUE(s->cursor_visible());
-  // The report stays; the screen is not cleared.
-  EXPECT_EQ(s->row_text_trimmed(20), std::string(kPrompt) + "? 12*Break*");
+  subedit_break_at_the_count_prompt(native_launcher(), dir_, false);
 }
 
 TEST_F(SubeditOnTerminal, EscClearsTheTypedLine) {

@@ -36,6 +36,7 @@
 #include "freqgen_screens.h"
 #include "pty_session.h"
 #include "screen/ansi_sequences.h"
+#include "shared_scenarios.h"
 #include "subedit_screens.h"
 #include "temp_dir.h"
 
@@ -171,6 +172,19 @@ std::string wait_for(PtySession& s, const ExpectedScreen& want, bool colours = t
   if (!colours) return wait_for_screen(s, want, false, kWineTimeout);
   s.wait_until([&] { return wine_differences(s, want).empty(); }, kWineTimeout);
   return wine_differences(s, want);
+}
+
+// The shared scenarios' way of running a program: under Wine, its screen
+// compared as Wine can show it.
+Launcher wine_launcher() {
+  Launcher run;
+  run.start = [](Program program, const TempDir& dir) {
+    return start_under_wine(program == Program::kSubedit ? SUBEDIT_EXE : FREQGEN_EXE, dir);
+  };
+  run.differences = wine_differences;
+  run.timeout = kWineTimeout;
+  run.native = false;
+  return run;
 }
 
 // Processor time (user and system) of a process so far, in milliseconds.
@@ -363,32 +377,11 @@ TEST_F(WineSubedit, LineEditorKeysFromTheTerminal) {
 }
 
 TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
-  const std::vector<std::uint8_t> before = dir_.read_file("Randplan.fil");
   // The digits shown before Ctrl+C comes, and the digits and Ctrl+C in one
-  // write: the keys typed before Ctrl+C reach the entry first either way.
+  // write.
   for (const bool one_write : {false, true}) {
     SCOPED_TRACE(one_write ? "one write" : "digits shown first");
-    auto s = start();
-    reach_count_prompt(*s);
-    if (one_write) {
-      s->send("12\x03");
-    } else {
-      s->send("12");
-      ASSERT_TRUE(s->wait_for_text(20, "? 12", kWineTimeout)) << s->screen_text();
-      s->send("\x03");
-    }
-    EXPECT_TRUE(s->wait_until(
-        [&] {
-          return s->row_text_trimmed(20) == std::string(subedit_screens::kPrompt) + "? 12*Break*";
-        },
-        kWineTimeout))
-        << s->screen_text();
-    ASSERT_TRUE(s->wait_for_text(21, "Hit any key to return to system", kWineTimeout))
-        << s->screen_text();
-    const auto end = answer_key_prompt(*s, "x", kWineTimeout);
-    ASSERT_TRUE(end.has_value()) << s->screen_text();
-    EXPECT_EQ(end->code, 0);
-    EXPECT_EQ(dir_.read_file("Randplan.fil"), before);
+    subedit_break_at_the_count_prompt(wine_launcher(), dir_, one_write);
   }
 }
 
@@ -508,35 +501,7 @@ class WineFreqgen : public ::testing::Test {
 };
 
 TEST_F(WineFreqgen, QuestionMenuChoiceWrittenAndScreenLeftAsItIs) {
-  using namespace freqgen_screens;
-  const std::vector<std::uint8_t> before = dir_.read_file("TPN.fil");
-  auto s = start_under_wine(FREQGEN_EXE, dir_);
-  EXPECT_EQ(wait_for(*s, first_screen(kStatus80)), "") << s->screen_text();
-  EXPECT_TRUE(s->wait_until([&] { return !s->cursor_visible(); }, kWineTimeout))
-      << "the cursor mark shows while single keys are polled";
-
-  s->send("y");
-  ExpectedScreen menu = menu_screen();
-  EXPECT_EQ(wait_for(*s, menu), "") << s->screen_text();
-
-  s->send("5");
-  menu[21];
-  menu[22];
-  menu[23].add(kConfirm25, 30);
-  menu[24];
-  menu[25];
-  const auto end = s->wait_exit(kWineTimeout);
-  ASSERT_TRUE(end.has_value()) << s->screen_text();
-  EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->code, 0);
-  // The confirmation is left showing, not caught blank.
-  EXPECT_EQ(wait_for(*s, menu), "") << s->screen_text();
-
-  std::vector<std::uint8_t> expected = before;
-  const std::array<std::uint8_t, 4> group = {8, 9, 10, 11};
-  for (std::size_t i = 0; i < group.size(); ++i) expected[2063 - 1 + i] = group[i];
-  EXPECT_EQ(dir_.read_file("TPN.fil"), expected);
-  EXPECT_TRUE(s->wait_until([&] { return s->cursor_visible(); }, kWineTimeout));
+  freqgen_choice_written_and_screen_left(wine_launcher(), dir_);
 }
 
 TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
