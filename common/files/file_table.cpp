@@ -1,4 +1,4 @@
-// The FileTable and the four file operations. Every read and write is one
+// The table of open files and the four file operations. Every read and write is one
 // positioned call straight to the operating system: no file data is
 // buffered or cached and no file offset is kept between calls. Only the
 // matches of a folder's listing are kept, while the folder is unchanged,
@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "console/program_end.h"
 #include "errors/message_table.h"
-#include "files/file_system_calls.h"
+#include "errors/program_end.h"
+#include "files/active_file_calls.h"
 #include "platform/system_errors.h"
 
 namespace addon {
@@ -64,7 +64,7 @@ OpenResult open_with_fallback(const std::string& path) {
   SystemError plain_refusal = 0;
   for (const Access access : kModes) {
     SystemError error = 0;
-    result.handle = file_system_calls().open(path, access, error);
+    result.handle = active_file_calls().open(path, access, error);
     if (result.handle != kNoFile) {
       result.access = access;
       result.error = plain_refusal;
@@ -123,7 +123,7 @@ std::string folded(std::string_view name) {
 // same file whatever order the directory lists its entries in.
 Lookup list_for(const std::string& directory, const std::string& wanted) {
   Lookup found;
-  found.error = file_system_calls().scan_directory(directory, [&](std::string_view name) {
+  found.error = active_file_calls().scan_directory(directory, [&](std::string_view name) {
     if (equal_ignoring_ascii_case(name, wanted) && (!found.match || name < *found.match))
       found.match = std::string(name);
   });
@@ -145,7 +145,7 @@ Lookup find_ignoring_case(const std::string& path, ListingUse use) {
   const std::string key = folded(wanted);
 
   DirectoryStamp stamp;
-  const auto& stamp_of = file_system_calls().directory_stamp;
+  const auto& stamp_of = active_file_calls().directory_stamp;
   const bool stamped = stamp_of && stamp_of(directory, stamp) == 0;
   ListingAnswers& kept = listing_answers;
   const bool same = stamped && kept.directory == directory && kept.stamp == stamp;
@@ -173,7 +173,7 @@ Lookup find_ignoring_case(const std::string& path, ListingUse use) {
 
 // Creates a missing file empty, under the name asked for.
 void create_empty(const std::string& path, CallSite where) {
-  const SystemError error = file_system_calls().create(path);
+  const SystemError error = active_file_calls().create(path);
   // Someone else made it in the meantime: it exists now, which is all that
   // is needed.
   if (error != 0 && !is_existing_file(error)) {
@@ -183,7 +183,7 @@ void create_empty(const std::string& path, CallSite where) {
 
 // Closes a handle that is being given up because of another failure; the
 // failure already reported wins over anything the close might say.
-void close_quietly(FileHandle handle) { file_system_calls().close(handle); }
+void close_quietly(FileHandle handle) { active_file_calls().close(handle); }
 
 // The failure that a refused read or write stands for: a handle without the
 // access asked for fails for the reason its open was refused that access.
@@ -194,8 +194,6 @@ SystemError transfer_error(const OpenFile& file, SystemError error) {
 }  // namespace
 
 void open_binary(std::string_view name, int file_number, CallSite where) {
-  // From the first open on, every end of the program closes the files.
-  set_close_files_step(&close_all);
   if (name.empty() || name.find('\0') != std::string_view::npos || !is_valid_number(file_number)) {
     raise_error(error::kBadFileNameOrNumber, where);
   }
@@ -244,7 +242,7 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
 
   // A directory may open read-only; it is no file to read bytes from.
   FileKind kind = FileKind::kRegular;
-  if (const SystemError error = file_system_calls().kind(opened.handle, kind); error != 0) {
+  if (const SystemError error = active_file_calls().kind(opened.handle, kind); error != 0) {
     close_quietly(opened.handle);
     raise_error(error_number_for(FileOperation::kOpen, error), where);
   }
@@ -273,7 +271,7 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSit
   const std::int64_t offset = std::int64_t{position} - 1;
   SystemError error = 0;
   const std::int64_t got =
-      file_system_calls().read_at(file->handle, bytes.data(), count, offset, error);
+      active_file_calls().read_at(file->handle, bytes.data(), count, offset, error);
   if (got < 0)
     raise_error(error_number_for(FileOperation::kRead, transfer_error(*file, error)), where);
   // Whatever lies past the end of the file reads as zero bytes.
@@ -290,7 +288,7 @@ void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSi
   const std::int64_t offset = std::int64_t{position} - 1;
   SystemError error = 0;
   const std::int64_t put =
-      file_system_calls().write_at(file->handle, bytes.data(), bytes.size(), offset, error);
+      active_file_calls().write_at(file->handle, bytes.data(), bytes.size(), offset, error);
   if (put >= 0 && static_cast<std::size_t>(put) == bytes.size()) return;
 
   // Fewer bytes than asked means the medium is full. A full medium gives up
@@ -314,7 +312,7 @@ void close_all(CallSite where) {
     if (entry.handle == kNoFile) continue;
     const FileHandle handle = entry.handle;
     entry = OpenFile{};
-    if (const SystemError error = file_system_calls().close(handle); error != 0 && failed == 0) {
+    if (const SystemError error = active_file_calls().close(handle); error != 0 && failed == 0) {
       failed = error;
     }
   }

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/console_session.h"
 #include "platform/process_terminal.h"
+#include "run/program_end_finish.h"
 
 namespace addon {
 
@@ -14,18 +15,17 @@ ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
   if (port.input_is_terminal()) port.enter_raw_mode();
   ConsoleInstallation installation(console, module);
   ProgramOutcome outcome;
+  ProgramEnd end;
   try {
     body();
-    end_program();
-  } catch (const ProgramEnd& end) {
-    outcome.end = end;
+  } catch (const ProgramEnd& thrown) {
+    // Unwinding to here has ended whatever change the body was making.
+    end = thrown;
   } catch (...) {
     console.give_back();
     throw;
   }
-  // Every end gives the console back itself; this covers an end raised
-  // while no console was installed.
-  console.give_back();
+  outcome.end = finish_program_end(console, module_name(), end);
   outcome.exit_status = 0;
   outcome.screen = console.model();
   outcome.screen.set_listener(nullptr);  // the console's renderer goes with it

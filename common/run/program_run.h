@@ -1,11 +1,12 @@
 // The run of a program body on a console: raw keyboard, the console
-// installed for the body, and the console given back however the body
-// ends.
+// installed for the body, and the end the body comes to finished in one
+// place (run/program_end_finish.h), the console given back however the
+// body ends.
 #pragma once
 
 #include <string_view>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 #include "screen/screen_model.h"
 
 namespace addon {

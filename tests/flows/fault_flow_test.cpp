@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
 #include "data_files.h"
-#include "files/file_system_calls.h"
+#include "errors/program_end.h"
+#include "files/active_file_calls.h"
 #include "files/file_table.h"
 #include "flow_helpers.h"
 #include "freqgen.h"

@@ -16,7 +16,7 @@
 #include "console_test_run.h"
 #include "errors/call_site.h"
 #include "errors/message_table.h"
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 #include "files/file_table.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
@@ -166,17 +166,44 @@ TEST(FailureEnd, PlainOutputHasTheReportAndNoEscapeSequence) {
   EXPECT_FALSE(term.in_raw_mode());
 }
 
-TEST(FailureEnd, OutsideAProgramRunItClosesFilesAndPrintsNothing) {
+// The failure is only thrown where it happens: the number and the call
+// site travel with it, and finishing it (report, files closed) is the
+// program run's work, so outside a run nothing else happens.
+TEST(FailureEnd, OutsideAProgramRunItIsThrownWithItsNumberAndCallSite) {
   TempDir dir;
   open_binary("data.fil", 1);
   ASSERT_TRUE(is_open(1));
+  const CallSite here = CallSite::current();
   try {
-    raise_error(52);
+    raise_error(52, here);
     FAIL() << "raise_error returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.kind, Kind::kFailure);
     EXPECT_EQ(end.error, 52);
+    EXPECT_EQ(end.where.line, here.line);
+    EXPECT_STREQ(end.where.file, here.file);
   }
+  EXPECT_TRUE(is_open(1));
+  close_all();
+  EXPECT_FALSE(is_open(1));
+}
+
+// An end thrown inside a program run is finished by the run: the files
+// the body left open are closed before the key prompt is given.
+TEST(FailureEnd, TheRunClosesTheFilesBeforeTheKeyPrompt) {
+  TempDir dir;
+  MemoryTerminal term;
+  term.type("k");
+  static bool open_at_prompt = true;
+  open_at_prompt = true;
+  term.when_read("k", [] { open_at_prompt = is_open(1); });
+  run_console(term, [] {
+    clear_screen();
+    open_binary("data.fil", 1);
+    raise_error(75);
+  });
+  EXPECT_EQ(term.read_hooks_left(), 0u) << "the prompt read no key";
+  EXPECT_FALSE(open_at_prompt);
   EXPECT_FALSE(is_open(1));
 }
 

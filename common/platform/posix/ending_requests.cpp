@@ -25,10 +25,4 @@ void release_ending_requests() {
   ::sigprocmask(SIG_SETMASK, &g_previous, nullptr);
 }
 
-void release_all_ending_requests() {
-  if (g_depth == 0) return;
-  g_depth = 1;
-  release_ending_requests();
-}
-
 }  // namespace addon

@@ -24,10 +24,4 @@ void release_ending_requests() {
   g_lock.reset();
 }
 
-void release_all_ending_requests() {
-  if (g_depth == 0) return;
-  g_depth = 1;
-  release_ending_requests();
-}
-
 }  // namespace addon

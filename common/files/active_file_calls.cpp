@@ -1,4 +1,4 @@
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 
 #include <utility>
 
@@ -12,7 +12,7 @@ FileSystemCalls& active_calls() {
 
 }  // namespace
 
-const FileSystemCalls& file_system_calls() { return active_calls(); }
+const FileSystemCalls& active_file_calls() { return active_calls(); }
 
 ScopedFileSystemCalls::ScopedFileSystemCalls(FileSystemCalls calls)
     : previous_(std::exchange(active_calls(), std::move(calls))) {}

@@ -7,7 +7,7 @@
 namespace addon {
 
 // The set in use by the file layer.
-const FileSystemCalls& file_system_calls();
+const FileSystemCalls& active_file_calls();
 
 // Puts another set in use for the lifetime of the object (for tests), and
 // the previous one back afterwards.
