@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "platform/windows/control_events.h"
+#include "platform/windows/process_wide_state.h"
 
 namespace addon {
 namespace {
 
 int g_depth = 0;
-std::optional<control_events::OutputLock> g_lock;
+std::optional<process_wide::OutputLock> g_lock;
 
 }  // namespace
 
