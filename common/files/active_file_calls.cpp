@@ -2,21 +2,17 @@
 
 #include <utility>
 
+#include "files/file_table.h"
+
 namespace addon {
-namespace {
 
-FileSystemCalls& active_calls() {
-  static FileSystemCalls calls = system_file_calls();
-  return calls;
-}
-
-}  // namespace
-
-const FileSystemCalls& active_file_calls() { return active_calls(); }
+const FileSystemCalls& active_file_calls() { return active_file_table().calls(); }
 
 ScopedFileSystemCalls::ScopedFileSystemCalls(FileSystemCalls calls)
-    : previous_(std::exchange(active_calls(), std::move(calls))) {}
+    : previous_(active_file_table().exchange_calls(std::move(calls))) {}
 
-ScopedFileSystemCalls::~ScopedFileSystemCalls() { active_calls() = std::move(previous_); }
+ScopedFileSystemCalls::~ScopedFileSystemCalls() {
+  active_file_table().exchange_calls(std::move(previous_));
+}
 
 }  // namespace addon

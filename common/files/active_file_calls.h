@@ -1,16 +1,18 @@
-// The set of file calls in use by the file layer: the system's own, or a
-// set that a test puts in its place to make any call fail.
+// The set of file calls in use by the active file table (files/file_table.h):
+// the system's own, or a set that a test puts in its place to make any
+// call fail.
 #pragma once
 
 #include "platform/file_calls.h"
 
 namespace addon {
 
-// The set in use by the file layer.
+// The set the active file table uses.
 const FileSystemCalls& active_file_calls();
 
-// Puts another set in use for the lifetime of the object (for tests), and
-// the previous one back afterwards.
+// Puts another set in use in the active file table for the lifetime of the
+// object (for tests), and the previous one back afterwards. A program run
+// started meanwhile takes the set in use when it starts.
 class ScopedFileSystemCalls {
  public:
   explicit ScopedFileSystemCalls(FileSystemCalls calls);

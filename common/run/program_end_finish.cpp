@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "errors/message_table.h"
 #include "files/file_table.h"
+#include "run/run_context.h"
 
 namespace addon {
 
@@ -48,7 +49,8 @@ std::string failure_report(const ProgramEnd& failure, std::string_view module_fi
   return report;
 }
 
-ProgramEnd finish_program_end(Console& console, std::string_view module_field, ProgramEnd end) {
+ProgramEnd finish_program_end(RunContext& run, ProgramEnd end) {
+  Console& console = run.console();
   ScreenModel& model = console.model();
   if (end.kind == ProgramEnd::Kind::kBreak) {
     console.discard_typed_ahead();
@@ -56,9 +58,9 @@ ProgramEnd finish_program_end(Console& console, std::string_view module_field, P
   }
   const CallSite closing = end.kind == ProgramEnd::Kind::kFailure ? end.where : CallSite::current();
   for (;;) {
-    if (end.kind == ProgramEnd::Kind::kFailure) write_report(model, end, module_field);
+    if (end.kind == ProgramEnd::Kind::kFailure) write_report(model, end, run.module_field());
     try {
-      close_all(closing);
+      run.files().close_all(closing);
       break;
     } catch (const ProgramEnd& close_failure) {
       // The file whose close failed has already left the table, so the

@@ -10,7 +10,7 @@
 
 namespace addon {
 
-class Console;
+class RunContext;
 
 // Finishes an end, in this order: for a failure a line break, the
 // one-line report (message, module name, location of the failing call
@@ -20,7 +20,7 @@ class Console;
 // output are the console; last the console is given back. A close that
 // fails is reported the same way, and the end completes with that
 // failure. Returns the end the program came to.
-ProgramEnd finish_program_end(Console& console, std::string_view module_field, ProgramEnd end);
+ProgramEnd finish_program_end(RunContext& run, ProgramEnd end);
 
 // The failure report line: "Disk full in module SUBEDIT  at address ...".
 std::string failure_report(const ProgramEnd& failure, std::string_view module_field);

@@ -3,17 +3,20 @@
 #include <exception>
 #include <memory>
 
+#include <utility>
+
 #include "console/console.h"
-#include "console/console_session.h"
 #include "platform/process_terminal.h"
 #include "run/program_end_finish.h"
+#include "run/run_context.h"
 
 namespace addon {
 
-ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module, ProgramBody body) {
-  Console console(port);
+ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module, ProgramBody body,
+                                    FileSystemCalls calls) {
+  RunContext run(port, module, std::move(calls));
+  Console& console = run.console();
   if (port.input_is_terminal()) port.enter_raw_mode();
-  ConsoleInstallation installation(console, module);
   ProgramOutcome outcome;
   ProgramEnd end;
   try {
@@ -25,7 +28,8 @@ ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
     console.give_back();
     throw;
   }
-  outcome.end = finish_program_end(console, module_name(), end);
+  outcome.end = finish_program_end(run, end);
+  outcome.files_open_after_end = run.files().open_count();
   outcome.exit_status = 0;
   outcome.screen = console.model();
   outcome.screen.set_listener(nullptr);  // the console's renderer goes with it
@@ -34,7 +38,7 @@ ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
 
 int run_program(std::string_view module_name, ProgramBody body) {
   const std::unique_ptr<TerminalPort> terminal = make_process_terminal();
-  return run_program_captured(*terminal, module_name, body).exit_status;
+  return run_program_captured(*terminal, module_name, body, system_file_calls()).exit_status;
 }
 
 }  // namespace addon

@@ -226,8 +226,7 @@ Seen run_with_fault(addon::ProgramBody body, const char* module,
   const int error = expected_error(fault.call, row);
   EXPECT_GT(injector.injected(), 0) << "the call never came";
   // The end has closed every file.
-  EXPECT_FALSE(addon::is_open(1));
-  EXPECT_FALSE(addon::is_open(2));
+  EXPECT_EQ(seen.outcome.files_open_after_end, 0);
   EXPECT_EQ(seen.outcome.exit_status, 0);
   EXPECT_EQ(seen.outcome.end.kind, addon::ProgramEnd::Kind::kFailure);
   EXPECT_EQ(seen.outcome.end.error, error);

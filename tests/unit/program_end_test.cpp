@@ -197,14 +197,14 @@ TEST(FailureEnd, TheRunClosesTheFilesBeforeTheKeyPrompt) {
   static bool open_at_prompt = true;
   open_at_prompt = true;
   term.when_read("k", [] { open_at_prompt = is_open(1); });
-  run_console(term, [] {
+  const ProgramOutcome out = run_console(term, [] {
     clear_screen();
     open_binary("data.fil", 1);
     raise_error(75);
   });
   EXPECT_EQ(term.read_hooks_left(), 0u) << "the prompt read no key";
   EXPECT_FALSE(open_at_prompt);
-  EXPECT_FALSE(is_open(1));
+  EXPECT_EQ(out.files_open_after_end, 0);
 }
 
 TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes) {
@@ -234,8 +234,7 @@ TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes
   EXPECT_EQ(out.end.kind, Kind::kFailure);
   // The close's input/output failure is what the program ends with.
   EXPECT_EQ(out.end.error, 57);
-  EXPECT_FALSE(is_open(1));
-  EXPECT_FALSE(is_open(2));
+  EXPECT_EQ(out.files_open_after_end, 0);
   EXPECT_EQ(trimmed_row(out.screen, 2).substr(0, 20), "Disk full in module ");
   const std::string second(message_for(out.end.error));
   EXPECT_EQ(trimmed_row(out.screen, 4).substr(0, second.size() + 4), second + " in ");
@@ -265,13 +264,13 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
     for (const std::string& chunk : c.typed) term.type(chunk);
     static void (*body)() = nullptr;
     body = c.body;
-    const int status = run_program_captured(term, "SUBEDIT ", [] {
-                         clear_screen();
-                         open_binary("Randplan.fil", 1);
-                         body();
-                       }).exit_status;
-    EXPECT_EQ(status, 0);
-    EXPECT_FALSE(is_open(1));
+    const ProgramOutcome out = run_program_captured(term, "SUBEDIT ", [] {
+      clear_screen();
+      open_binary("Randplan.fil", 1);
+      body();
+    });
+    EXPECT_EQ(out.exit_status, 0);
+    EXPECT_EQ(out.files_open_after_end, 0);
     EXPECT_EQ(term.raw_mode_entries(), 1);
     EXPECT_FALSE(term.in_raw_mode());
     EXPECT_EQ(term.chunks_left(), 0u);
@@ -281,6 +280,30 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
     EXPECT_GT(output.rfind(kShowCursor), output.rfind("\x1b[?25l"));
     EXPECT_EQ(output.find(kShowCursor), output.rfind(kShowCursor));  // given back once
   }
+}
+
+// The files of a run are the run's own: a number open outside it is free
+// inside, what the body opens is closed by its end, and the file open
+// outside is untouched by either.
+TEST(ProgramEnds, TheRunHasATableOfOpenFilesOfItsOwn) {
+  TempDir dir;
+  open_binary("outside.fil", 1);
+  MemoryTerminal term(false, false);
+  static bool free_inside = false;
+  free_inside = false;
+  const ProgramOutcome out = run_console(term, [] {
+    free_inside = !is_open(1);
+    open_binary("inside.fil", 1);
+    open_binary("inside.fil", 2);
+  });
+  EXPECT_TRUE(free_inside);
+  EXPECT_EQ(out.end.kind, Kind::kNormal);
+  EXPECT_EQ(out.files_open_after_end, 0);
+  EXPECT_TRUE(is_open(1));
+  EXPECT_FALSE(is_open(2));
+  write_at(1, 1, {7});
+  close_all();
+  EXPECT_EQ(dir.read_file("outside.fil"), (Bytes{7}));
 }
 
 TEST(ProgramEnds, EndKindsAndTheScreenAreCaptured) {
