@@ -32,9 +32,6 @@ BOOL WINAPI on_control_event(DWORD event) {
 
 }  // namespace
 
-void install() {
-  static const bool installed = ::SetConsoleCtrlHandler(on_control_event, TRUE) != 0;
-  (void)installed;
-}
+void install() { ::SetConsoleCtrlHandler(on_control_event, TRUE); }
 
 }  // namespace addon::control_events

@@ -7,8 +7,8 @@
 
 namespace addon::control_events {
 
-// Installs the handler for the rest of the process (once, however often
-// it is called). Without a console registered, a closing window just ends
+// Installs the handler for the rest of the process (the process's terminal
+// is made once). Without a console registered, a closing window just ends
 // the process, as the system's own handler does.
 void install();
 

@@ -1,5 +1,7 @@
 #include "platform/windows/process_wide_state.h"
 
+#include <optional>
+
 namespace addon::process_wide {
 namespace {
 
@@ -10,6 +12,8 @@ HANDLE g_wake = nullptr;
 std::vector<Key> g_keys;
 GiveBack g_give_back = nullptr;
 void* g_console = nullptr;
+int g_change_depth = 0;
+std::optional<OutputLock> g_change_lock;
 
 void make_locks() {
   if (g_locks_made) return;
@@ -50,6 +54,16 @@ OutputLock::OutputLock() {
 }
 
 OutputLock::~OutputLock() { ::LeaveCriticalSection(&g_output_lock); }
+
+void hold_output_for_change() {
+  if (g_change_depth++ > 0) return;
+  g_change_lock.emplace();
+}
+
+void release_output_after_change() {
+  if (g_change_depth == 0 || --g_change_depth > 0) return;
+  g_change_lock.reset();
+}
 
 void set_console_give_back(GiveBack give_back, void* console) {
   const OutputLock lock;

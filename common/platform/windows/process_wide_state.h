@@ -2,8 +2,9 @@
 // control handler, which the system runs on a thread of its own, shares
 // with the console. The keys that control events queue (with the event
 // that wakes the wait for input), the output lock that keeps an event's
-// end from cutting a write in half, and the console's give-back for such
-// an end, which the console registers while it lives. Everything else the
+// end from cutting a write in half (also held around a change to a data
+// file), and the console's give-back for such an end, which the console
+// registers while it lives. Everything else the
 // platform keeps belongs to the objects the program run makes.
 #pragma once
 
@@ -30,6 +31,11 @@ class OutputLock {
   OutputLock(const OutputLock&) = delete;
   OutputLock& operator=(const OutputLock&) = delete;
 };
+
+// Holds the output lock until the matching release, so that no event ends
+// the process in the middle of a change. Calls nest.
+void hold_output_for_change();
+void release_output_after_change();
 
 // How the living console gives itself back when an event ends the
 // process; nullptr clears it. Set and cleared under the output lock.
