@@ -1,9 +1,9 @@
-// The table of open files and the four file operations. Every read and write is one
-// positioned call straight to the operating system: no file data is
-// buffered or cached and no file offset is kept between calls. Only the
-// matches of a folder's listing are kept, while the folder is unchanged,
-// and only as hints: a kept match that no longer opens, and a name about to
-// be created, are looked up in a fresh listing.
+// The table of open files and the four file operations. Every read and
+// write is one positioned call straight to the operating system: no file
+// data is buffered or cached and no file offset is kept between calls.
+// Only the matches of a folder's listing are kept, while the folder is
+// unchanged, and only as hints: a kept match that no longer opens, and a
+// name about to be created, are looked up in a fresh listing.
 #include "files/file_table.h"
 
 #include <array>
@@ -19,7 +19,7 @@
 namespace addon {
 namespace {
 
-constexpr int kHighestFileNumber = 255;
+constexpr int kHighestFileNumber = FileTable::kHighestFileNumber;
 
 using OpenFile = FileTable::Entry;
 using ListingAnswers = FileTable::ListingAnswers;

@@ -25,6 +25,8 @@ using Bytes = std::vector<std::uint8_t>;
 // the whole run; whatever is still open when it goes is closed quietly.
 class FileTable {
  public:
+  static constexpr int kHighestFileNumber = 255;
+
   explicit FileTable(FileSystemCalls calls = system_file_calls());
   ~FileTable();
   FileTable(const FileTable&) = delete;
@@ -65,7 +67,8 @@ class FileTable {
   const Entry* find_open(int file_number) const;
 
   FileSystemCalls calls_;
-  std::array<Entry, 255> entries_{};
+  // One entry per file number, at index number - 1.
+  std::array<Entry, kHighestFileNumber> entries_{};
   ListingAnswers listing_answers_;
 };
 
