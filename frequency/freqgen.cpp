@@ -5,7 +5,7 @@
 #include "console/banner.h"
 #include "console/console_input.h"
 #include "console/console_print.h"
-#include "console/program_end.h"
+#include "errors/program_end.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"
 #include "files/file_table.h"

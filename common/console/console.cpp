@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "console/console_session.h"
 #include "console/window_notice.h"
 
 namespace addon {
 
-Console::Console(TerminalPort& port)
+Console::Console(TerminalPort& port, std::string_view program_name)
     : port_(port),
       output_(make_screen_output(model_, port.output_is_terminal(), port.traits())),
       input_terminal_(port.input_is_terminal()),
-      output_terminal_(port.output_is_terminal()) {
+      output_terminal_(port.output_is_terminal()),
+      program_name_(program_name) {
   decoder_.set_utf8_input(port.traits().utf8);
   refresh_restore_bytes();
 }
@@ -39,7 +39,7 @@ void Console::paint(const CursorMark& mark) {
         notice_shown_ && notice_window_.rows == window.rows && notice_window_.cols == window.cols;
     if (repaint || !same_notice) {
       port_.write_output(
-          output_->present_notice(window_notice_rows(program_name(), window), window));
+          output_->present_notice(window_notice_rows(program_name_, window), window));
       notice_shown_ = true;
       notice_window_ = window;
       refresh_restore_bytes();

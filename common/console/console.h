@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "keys/key.h"
 #include "keys/key_decoder.h"
@@ -19,7 +20,8 @@ namespace addon {
 
 class Console {
  public:
-  explicit Console(TerminalPort& port);
+  // program_name: the name the window notice gives ("SUBEDIT").
+  explicit Console(TerminalPort& port, std::string_view program_name = {});
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -103,6 +105,7 @@ class Console {
   bool input_terminal_;
   bool output_terminal_;
   bool input_ended_ = false;
+  std::string program_name_;
   bool given_back_ = false;
   bool key_just_awaited_ = false;  // the last thing shown waited for a key
   bool notice_shown_ = false;

@@ -5,11 +5,11 @@
 #include "console/console.h"
 #include "console/console_print.h"
 #include "console/console_session.h"
-#include "console/program_end.h"
 #include "entry/line_editor.h"
 #include "entry/number_entry_conversion.h"
 #include "entry/text_entry_conversion.h"
 #include "errors/message_table.h"
+#include "errors/program_end.h"
 
 namespace addon {
 

@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/console_session.h"
-#include "console/program_end.h"
 #include "entry/number_format.h"
 #include "errors/message_table.h"
+#include "errors/program_end.h"
 
 namespace addon {
 

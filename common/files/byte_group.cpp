@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
-#include "console/program_end.h"
 #include "errors/message_table.h"
+#include "errors/program_end.h"
 #include "files/file_table.h"
 
 namespace addon {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/program_end.h"
 #include "errors/message_table.h"
+#include "errors/program_end.h"
 
 namespace addon {
 

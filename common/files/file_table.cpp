@@ -1,47 +1,31 @@
-// The FileTable and the four file operations. Every read and write is one
-// positioned call straight to the operating system: no file data is
-// buffered or cached and no file offset is kept between calls. Only the
-// matches of a folder's listing are kept, while the folder is unchanged,
-// and only as hints: a kept match that no longer opens, and a name about to
-// be created, are looked up in a fresh listing.
+// The table of open files and the four file operations. Every read and
+// write is one positioned call straight to the operating system: no file
+// data is buffered or cached and no file offset is kept between calls.
+// Only the matches of a folder's listing are kept, while the folder is
+// unchanged, and only as hints: a kept match that no longer opens, and a
+// name about to be created, are looked up in a fresh listing.
 #include "files/file_table.h"
 
 #include <array>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "console/program_end.h"
 #include "errors/message_table.h"
-#include "files/file_system_calls.h"
+#include "errors/program_end.h"
 #include "platform/system_errors.h"
 
 namespace addon {
 namespace {
 
-constexpr int kHighestFileNumber = 255;
+constexpr int kHighestFileNumber = FileTable::kHighestFileNumber;
 
-struct OpenFile {
-  FileHandle handle = kNoFile;  // kNoFile: the number is free
-  Access access = Access::kReadWrite;
-  // Why the open had to take less access (0 when it got read-write). A
-  // read or write that the handle does not allow fails for this reason:
-  // a write to a file on a write-protected medium is error 70, a write to
-  // a file that the user may not write is error 75.
-  SystemError refusal = 0;
-};
-
-// One entry per file number 1 to 255, at index number - 1.
-std::array<OpenFile, kHighestFileNumber> file_table;
+using OpenFile = FileTable::Entry;
+using ListingAnswers = FileTable::ListingAnswers;
 
 bool is_valid_number(int file_number) {
   return file_number >= 1 && file_number <= kHighestFileNumber;
-}
-
-OpenFile* find_open(int file_number) {
-  if (!is_valid_number(file_number)) return nullptr;
-  OpenFile& entry = file_table[static_cast<std::size_t>(file_number - 1)];
-  return entry.handle != kNoFile ? &entry : nullptr;
 }
 
 struct OpenResult {
@@ -57,14 +41,14 @@ struct OpenResult {
 // modes, is the last refusal that was no such conflict: a conflict only
 // counts when every mode met one, and a write refused by a handle that
 // only a conflict kept from writing is a plain access error.
-OpenResult open_with_fallback(const std::string& path) {
+OpenResult open_with_fallback(const FileSystemCalls& calls, const std::string& path) {
   static constexpr std::array<Access, 3> kModes{Access::kReadWrite, Access::kWriteOnly,
                                                 Access::kReadOnly};
   OpenResult result;
   SystemError plain_refusal = 0;
   for (const Access access : kModes) {
     SystemError error = 0;
-    result.handle = file_system_calls().open(path, access, error);
+    result.handle = calls.open(path, access, error);
     if (result.handle != kNoFile) {
       result.access = access;
       result.error = plain_refusal;
@@ -98,19 +82,6 @@ struct Lookup {
   bool kept = false;
 };
 
-// The names that the last listings of one directory matched, kept while the
-// directory's stamp stays the same: a pass of the editor opens its file 30
-// times, and a folder may hold many thousands of entries. Only matches are
-// kept: a name found missing is listed again before it is created.
-struct ListingAnswers {
-  std::string directory;
-  DirectoryStamp stamp;
-  std::map<std::string, std::string> by_folded_name;
-};
-ListingAnswers listing_answers;
-
-void forget_listing_answers() { listing_answers = ListingAnswers{}; }
-
 std::string folded(std::string_view name) {
   std::string out(name);
   for (char& c : out) c = ascii_lower(c);
@@ -121,9 +92,10 @@ std::string folded(std::string_view name) {
 // ASCII letter case; of several, the one whose name sorts first byte by
 // byte, so that every spelling of a name, in every program, reaches the
 // same file whatever order the directory lists its entries in.
-Lookup list_for(const std::string& directory, const std::string& wanted) {
+Lookup list_for(const FileSystemCalls& calls, const std::string& directory,
+                const std::string& wanted) {
   Lookup found;
-  found.error = file_system_calls().scan_directory(directory, [&](std::string_view name) {
+  found.error = calls.scan_directory(directory, [&](std::string_view name) {
     if (equal_ignoring_ascii_case(name, wanted) && (!found.match || name < *found.match))
       found.match = std::string(name);
   });
@@ -134,9 +106,13 @@ Lookup list_for(const std::string& directory, const std::string& wanted) {
 enum class ListingUse { kKeptAnswerMayDo, kFresh };
 
 // The entry that the last part of path names without regard to ASCII
-// letter case. Only the last part is matched this way; a directory part is
-// taken as it is written.
-Lookup find_ignoring_case(const std::string& path, ListingUse use) {
+// letter case. The matches of the last listings of a directory are kept
+// while its stamp stays the same: a pass of the editor opens its file 30
+// times, and a folder may hold many thousands of entries. Only matches are
+// kept: a name found missing is listed again before it is created. Only the last part is matched
+// this way; a directory part is taken as it is written.
+Lookup find_ignoring_case(const FileSystemCalls& calls, ListingAnswers& kept,
+                          const std::string& path, ListingUse use) {
   const std::size_t slash = path.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string wanted = path.substr(prefix.size());
@@ -145,9 +121,8 @@ Lookup find_ignoring_case(const std::string& path, ListingUse use) {
   const std::string key = folded(wanted);
 
   DirectoryStamp stamp;
-  const auto& stamp_of = file_system_calls().directory_stamp;
+  const auto& stamp_of = calls.directory_stamp;
   const bool stamped = stamp_of && stamp_of(directory, stamp) == 0;
-  ListingAnswers& kept = listing_answers;
   const bool same = stamped && kept.directory == directory && kept.stamp == stamp;
   if (same && use == ListingUse::kKeptAnswerMayDo) {
     if (auto it = kept.by_folded_name.find(key); it != kept.by_folded_name.end()) {
@@ -157,7 +132,7 @@ Lookup find_ignoring_case(const std::string& path, ListingUse use) {
       return hint;
     }
   }
-  Lookup found = list_for(directory, wanted);
+  Lookup found = list_for(calls, directory, wanted);
   if (found.error != 0) return found;
   if (stamped && stamp.settled) {
     if (!same) kept = ListingAnswers{directory, stamp, {}};
@@ -172,8 +147,8 @@ Lookup find_ignoring_case(const std::string& path, ListingUse use) {
 }
 
 // Creates a missing file empty, under the name asked for.
-void create_empty(const std::string& path, CallSite where) {
-  const SystemError error = file_system_calls().create(path);
+void create_empty(const FileSystemCalls& calls, const std::string& path, CallSite where) {
+  const SystemError error = calls.create(path);
   // Someone else made it in the meantime: it exists now, which is all that
   // is needed.
   if (error != 0 && !is_existing_file(error)) {
@@ -183,7 +158,7 @@ void create_empty(const std::string& path, CallSite where) {
 
 // Closes a handle that is being given up because of another failure; the
 // failure already reported wins over anything the close might say.
-void close_quietly(FileHandle handle) { file_system_calls().close(handle); }
+void close_quietly(const FileSystemCalls& calls, FileHandle handle) { calls.close(handle); }
 
 // The failure that a refused read or write stands for: a handle without the
 // access asked for fails for the reason its open was refused that access.
@@ -191,11 +166,33 @@ SystemError transfer_error(const OpenFile& file, SystemError error) {
   return is_handle_refusal(error) && file.refusal != 0 ? file.refusal : error;
 }
 
+FileTable* g_installed = nullptr;
+
 }  // namespace
 
-void open_binary(std::string_view name, int file_number, CallSite where) {
-  // From the first open on, every end of the program closes the files.
-  set_close_files_step(&close_all);
+FileTable::FileTable(FileSystemCalls calls) : calls_(std::move(calls)) {}
+
+FileTable::~FileTable() {
+  for (const Entry& entry : entries_) {
+    if (entry.handle != kNoFile) close_quietly(calls_, entry.handle);
+  }
+}
+
+FileSystemCalls FileTable::exchange_calls(FileSystemCalls calls) {
+  return std::exchange(calls_, std::move(calls));
+}
+
+FileTable::Entry* FileTable::find_open(int file_number) {
+  if (!is_valid_number(file_number)) return nullptr;
+  Entry& entry = entries_[static_cast<std::size_t>(file_number - 1)];
+  return entry.handle != kNoFile ? &entry : nullptr;
+}
+
+const FileTable::Entry* FileTable::find_open(int file_number) const {
+  return const_cast<FileTable*>(this)->find_open(file_number);
+}
+
+void FileTable::open(std::string_view name, int file_number, CallSite where) {
   if (name.empty() || name.find('\0') != std::string_view::npos || !is_valid_number(file_number)) {
     raise_error(error::kBadFileNameOrNumber, where);
   }
@@ -206,14 +203,14 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
   // every spelling reaches.
   std::string path(name);
   OpenResult opened;
-  Lookup found = find_ignoring_case(path, ListingUse::kKeptAnswerMayDo);
+  Lookup found = find_ignoring_case(calls_, listing_answers_, path, ListingUse::kKeptAnswerMayDo);
   if (found.kept) {
-    opened = open_with_fallback(*found.match);
+    opened = open_with_fallback(calls_, *found.match);
     // The name a kept listing gave has gone (a file system whose stamp did
     // not follow a rename): only a fresh listing can tell where it went.
     if (opened.handle == kNoFile && is_missing_file(opened.error)) {
-      forget_listing_answers();
-      found = find_ignoring_case(path, ListingUse::kFresh);
+      listing_answers_ = ListingAnswers{};
+      found = find_ignoring_case(calls_, listing_answers_, path, ListingUse::kFresh);
     }
   }
   if (!found.kept) {
@@ -226,7 +223,7 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
       // A directory that may be entered but not listed still opens a name
       // spelled as on disk. A name missing there may well exist in another
       // case, so nothing is created: the listing's refusal is the open's.
-      opened = open_with_fallback(path);
+      opened = open_with_fallback(calls_, path);
       if (opened.handle == kNoFile && is_missing_file(opened.error))
         raise_error(error_number_for(FileOperation::kOpen, found.error), where);
     } else {
@@ -234,9 +231,9 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
       if (found.match) {
         path = *found.match;
       } else {
-        create_empty(path, where);
+        create_empty(calls_, path, where);
       }
-      opened = open_with_fallback(path);
+      opened = open_with_fallback(calls_, path);
     }
   }
   if (opened.handle == kNoFile)
@@ -244,26 +241,27 @@ void open_binary(std::string_view name, int file_number, CallSite where) {
 
   // A directory may open read-only; it is no file to read bytes from.
   FileKind kind = FileKind::kRegular;
-  if (const SystemError error = file_system_calls().kind(opened.handle, kind); error != 0) {
-    close_quietly(opened.handle);
+  if (const SystemError error = calls_.kind(opened.handle, kind); error != 0) {
+    close_quietly(calls_, opened.handle);
     raise_error(error_number_for(FileOperation::kOpen, error), where);
   }
   if (kind == FileKind::kDirectory) {
-    close_quietly(opened.handle);
+    close_quietly(calls_, opened.handle);
     raise_error(error::kPathFileAccessError, where);
   }
   // Nor is a device, a FIFO or a socket: reading one may never end, and
   // writing one is no change to a data file.
   if (kind == FileKind::kOther) {
-    close_quietly(opened.handle);
+    close_quietly(calls_, opened.handle);
     raise_error(error::kDeviceUnavailable, where);
   }
 
-  file_table[static_cast<std::size_t>(file_number - 1)] =
-      OpenFile{opened.handle, opened.access, opened.error};
+  entries_[static_cast<std::size_t>(file_number - 1)] =
+      Entry{opened.handle, opened.access, opened.error};
 }
 
-Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where) {
+Bytes FileTable::read_at(int file_number, std::int32_t position, std::size_t count,
+                         CallSite where) {
   if (position < 1) raise_error(error::kBadRecordNumber, where);
   const OpenFile* file = find_open(file_number);
   if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
@@ -272,8 +270,7 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSit
   if (count == 0) return bytes;
   const std::int64_t offset = std::int64_t{position} - 1;
   SystemError error = 0;
-  const std::int64_t got =
-      file_system_calls().read_at(file->handle, bytes.data(), count, offset, error);
+  const std::int64_t got = calls_.read_at(file->handle, bytes.data(), count, offset, error);
   if (got < 0)
     raise_error(error_number_for(FileOperation::kRead, transfer_error(*file, error)), where);
   // Whatever lies past the end of the file reads as zero bytes.
@@ -281,7 +278,8 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSit
   return bytes;
 }
 
-void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where) {
+void FileTable::write_at(int file_number, std::int32_t position, const Bytes& bytes,
+                         CallSite where) {
   if (position < 1) raise_error(error::kBadRecordNumber, where);
   OpenFile* file = find_open(file_number);
   if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
@@ -289,8 +287,7 @@ void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSi
 
   const std::int64_t offset = std::int64_t{position} - 1;
   SystemError error = 0;
-  const std::int64_t put =
-      file_system_calls().write_at(file->handle, bytes.data(), bytes.size(), offset, error);
+  const std::int64_t put = calls_.write_at(file->handle, bytes.data(), bytes.size(), offset, error);
   if (put >= 0 && static_cast<std::size_t>(put) == bytes.size()) return;
 
   // Fewer bytes than asked means the medium is full. A full medium gives up
@@ -300,33 +297,70 @@ void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSi
               : error::kDiskFull;
   if (error_number == error::kDiskFull) {
     const FileHandle handle = file->handle;
-    *file = OpenFile{};
-    close_quietly(handle);
+    *file = Entry{};
+    close_quietly(calls_, handle);
   }
   raise_error(error_number, where);
 }
 
-void close_all(CallSite where) {
+void FileTable::close_all(CallSite where) {
   // Every entry leaves the table, also one whose close fails; the first
   // failure is reported once all are closed.
   SystemError failed = 0;
-  for (OpenFile& entry : file_table) {
+  for (Entry& entry : entries_) {
     if (entry.handle == kNoFile) continue;
     const FileHandle handle = entry.handle;
-    entry = OpenFile{};
-    if (const SystemError error = file_system_calls().close(handle); error != 0 && failed == 0) {
+    entry = Entry{};
+    if (const SystemError error = calls_.close(handle); error != 0 && failed == 0) {
       failed = error;
     }
   }
   if (failed != 0) raise_error(error_number_for(FileOperation::kClose, failed), where);
 }
 
-bool is_open(int file_number) { return find_open(file_number) != nullptr; }
+bool FileTable::is_open(int file_number) const { return find_open(file_number) != nullptr; }
 
-Access granted_access(int file_number) {
-  const OpenFile* file = find_open(file_number);
+Access FileTable::granted_access(int file_number) const {
+  const Entry* file = find_open(file_number);
   if (file == nullptr) raise_error(error::kBadFileNameOrNumber);
   return file->access;
 }
+
+int FileTable::open_count() const {
+  int count = 0;
+  for (const Entry& entry : entries_) count += entry.handle != kNoFile ? 1 : 0;
+  return count;
+}
+
+FileTable& active_file_table() {
+  if (g_installed != nullptr) return *g_installed;
+  // Outside a program run: a table of the process's own, made on first use.
+  static FileTable standalone;
+  return standalone;
+}
+
+FileTableInstallation::FileTableInstallation(FileTable& table) : previous_(g_installed) {
+  g_installed = &table;
+}
+
+FileTableInstallation::~FileTableInstallation() { g_installed = previous_; }
+
+void open_binary(std::string_view name, int file_number, CallSite where) {
+  active_file_table().open(name, file_number, where);
+}
+
+Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where) {
+  return active_file_table().read_at(file_number, position, count, where);
+}
+
+void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where) {
+  active_file_table().write_at(file_number, position, bytes, where);
+}
+
+void close_all(CallSite where) { active_file_table().close_all(where); }
+
+bool is_open(int file_number) { return active_file_table().is_open(file_number); }
+
+Access granted_access(int file_number) { return active_file_table().granted_access(file_number); }
 
 }  // namespace addon

@@ -6,12 +6,10 @@ namespace addon {
 
 // Holds the requests back until the matching release; a request that came
 // meanwhile is acted on by the release. Calls nest: only the outermost
-// release lets them through.
+// release lets them through. A change that a failure ends releases its
+// hold as it unwinds, before the end is finished, so an ending request
+// acts at once at the key prompt, where the user may wait a long time.
 void hold_ending_requests();
 void release_ending_requests();
-// Lets everything held through at once, however deep the holds: used by an
-// end of the program, after which no change goes on and the program only
-// waits at its key prompt, where an ending request must act at once.
-void release_all_ending_requests();
 
 }  // namespace addon

@@ -3,29 +3,33 @@
 #include <exception>
 #include <memory>
 
+#include <utility>
+
 #include "console/console.h"
-#include "console/console_session.h"
 #include "platform/process_terminal.h"
+#include "run/program_end_finish.h"
+#include "run/run_context.h"
 
 namespace addon {
 
-ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module, ProgramBody body) {
-  Console console(port);
+ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module, ProgramBody body,
+                                    FileSystemCalls calls) {
+  RunContext run(port, module, std::move(calls));
+  Console& console = run.console();
   if (port.input_is_terminal()) port.enter_raw_mode();
-  ConsoleInstallation installation(console, module);
   ProgramOutcome outcome;
+  ProgramEnd end;
   try {
     body();
-    end_program();
-  } catch (const ProgramEnd& end) {
-    outcome.end = end;
+  } catch (const ProgramEnd& thrown) {
+    // Unwinding to here has ended whatever change the body was making.
+    end = thrown;
   } catch (...) {
     console.give_back();
     throw;
   }
-  // Every end gives the console back itself; this covers an end raised
-  // while no console was installed.
-  console.give_back();
+  outcome.end = finish_program_end(run, end);
+  outcome.files_open_after_end = run.files().open_count();
   outcome.exit_status = 0;
   outcome.screen = console.model();
   outcome.screen.set_listener(nullptr);  // the console's renderer goes with it
@@ -34,7 +38,7 @@ ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
 
 int run_program(std::string_view module_name, ProgramBody body) {
   const std::unique_ptr<TerminalPort> terminal = make_process_terminal();
-  return run_program_captured(*terminal, module_name, body).exit_status;
+  return run_program_captured(*terminal, module_name, body, system_file_calls()).exit_status;
 }
 
 }  // namespace addon

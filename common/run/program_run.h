@@ -1,11 +1,13 @@
 // The run of a program body on a console: raw keyboard, the console
-// installed for the body, and the console given back however the body
-// ends.
+// installed for the body, and the end the body comes to finished in one
+// place (run/program_end_finish.h), the console given back however the
+// body ends.
 #pragma once
 
 #include <string_view>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
+#include "files/active_file_calls.h"
 #include "screen/screen_model.h"
 
 namespace addon {
@@ -24,8 +26,12 @@ struct ProgramOutcome {
   int exit_status = 0;
   ProgramEnd end{};
   ScreenModel screen{};
+  // How many of the run's files were still open once the end was finished.
+  int files_open_after_end = 0;
 };
+// The run's files use the given calls; by default the set in use where
+// the run is started (a test's, see files/active_file_calls.h).
 ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name,
-                                    ProgramBody body);
+                                    ProgramBody body, FileSystemCalls calls = active_file_calls());
 
 }  // namespace addon

@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "bench_figures.h"
+#include "files/active_file_calls.h"
 #include "files/byte_group.h"
-#include "files/file_system_calls.h"
 #include "files/file_table.h"
 
 namespace bench {

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
 #include "data_files.h"
-#include "files/file_system_calls.h"
+#include "errors/program_end.h"
+#include "files/active_file_calls.h"
 #include "files/file_table.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
@@ -226,8 +226,7 @@ Seen run_with_fault(addon::ProgramBody body, const char* module,
   const int error = expected_error(fault.call, row);
   EXPECT_GT(injector.injected(), 0) << "the call never came";
   // The end has closed every file.
-  EXPECT_FALSE(addon::is_open(1));
-  EXPECT_FALSE(addon::is_open(2));
+  EXPECT_EQ(seen.outcome.files_open_after_end, 0);
   EXPECT_EQ(seen.outcome.exit_status, 0);
   EXPECT_EQ(seen.outcome.end.kind, addon::ProgramEnd::Kind::kFailure);
   EXPECT_EQ(seen.outcome.end.error, error);

@@ -104,7 +104,7 @@ TEST(FreqgenFirstScreen, RowsAndColoursWithAKnownSetting) {
   EXPECT_TRUE(colored(screen, 22, 59, 59, 7));
   EXPECT_TRUE(colored(screen, 22, 60, 60, 14));
   EXPECT_TRUE(colored(screen, 22, 61, 61, 7));
-  EXPECT_FALSE(addon::is_open(1));
+  EXPECT_EQ(outcome.files_open_after_end, 0);
 }
 
 TEST(FreqgenFirstScreen, EachCodeNamesItsLevelAndOtherCodesNoneAtAll) {
@@ -153,7 +153,7 @@ TEST(FreqgenAnswer, NoEndsWithNothingWritten) {
     // The program ends on the first screen; keys after N are never read.
     expect_rows(outcome.screen, first_screen(kLevels[3].status), keys);
     EXPECT_EQ(dir.read_file("TPN.fil"), table) << keys;
-    EXPECT_FALSE(addon::is_open(1)) << keys;
+    EXPECT_EQ(outcome.files_open_after_end, 0) << keys;
   }
 }
 
@@ -254,7 +254,7 @@ TEST(FreqgenWrite, EachLevelCopiesItsGroupOntoTheSettingAndConfirmsIt) {
     expect_rows(outcome.screen, rows, std::string("key ") + level.key);
     const int length = static_cast<int>(std::string(level.confirmation).size());
     EXPECT_TRUE(colored(outcome.screen, 23, 1, length, 14, true)) << level.key;
-    EXPECT_FALSE(addon::is_open(1)) << level.key;
+    EXPECT_EQ(outcome.files_open_after_end, 0) << level.key;
   }
 }
 

@@ -110,7 +110,7 @@ TEST(SubeditMenu, ShowsEveryFolderWithItsRecordsCount) {
   // The typed line would start right after "? ".
   EXPECT_EQ(outcome.screen.cursor_row(), 24);
   EXPECT_EQ(outcome.screen.cursor_col(), 79);
-  EXPECT_FALSE(addon::is_open(1));
+  EXPECT_EQ(outcome.files_open_after_end, 0);
 }
 
 TEST(SubeditMenu, ColoursOfEveryPiece) {
@@ -266,7 +266,7 @@ TEST(SubeditDispatch, EveryOtherLineQuitsWithABlankScreenAndNothingWritten) {
     EXPECT_TRUE(colored(outcome.screen, 1, 1, 80, 7)) << keys;
     EXPECT_EQ(dir.read_file("Randplan.fil"), plan) << keys;
     EXPECT_EQ(dir.read_file("TPN.fil"), table) << keys;
-    EXPECT_FALSE(addon::is_open(1)) << keys;
+    EXPECT_EQ(outcome.files_open_after_end, 0) << keys;
   }
 }
 
@@ -443,7 +443,7 @@ TEST(SubeditWrite, ACountCopiesItsGroupFromTheByteTableTwice) {
     char field[4];
     std::snprintf(field, sizeof field, "%3d", c.written);
     EXPECT_EQ(menu_count(outcome.screen, 'A'), field) << c.typed;
-    EXPECT_FALSE(addon::is_open(1) || addon::is_open(2)) << c.typed;
+    EXPECT_EQ(outcome.files_open_after_end, 0) << c.typed;
   }
 }
 

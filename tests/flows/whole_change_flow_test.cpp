@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "data_files.h"
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 #include "flow_helpers.h"
 #include "temp_dir.h"
 

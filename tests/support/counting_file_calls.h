@@ -3,7 +3,7 @@
 // an operation made.
 #pragma once
 
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 
 namespace addon::testing {
 

@@ -14,7 +14,7 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 #include "files/file_table.h"
 #include "temp_dir.h"
 

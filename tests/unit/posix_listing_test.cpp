@@ -21,7 +21,7 @@
 #include "counting_file_calls.h"
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 #include "files/file_table.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"

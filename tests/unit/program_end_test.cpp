@@ -16,7 +16,7 @@
 #include "console_test_run.h"
 #include "errors/call_site.h"
 #include "errors/message_table.h"
-#include "files/file_system_calls.h"
+#include "files/active_file_calls.h"
 #include "files/file_table.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
@@ -166,18 +166,45 @@ TEST(FailureEnd, PlainOutputHasTheReportAndNoEscapeSequence) {
   EXPECT_FALSE(term.in_raw_mode());
 }
 
-TEST(FailureEnd, OutsideAProgramRunItClosesFilesAndPrintsNothing) {
+// The failure is only thrown where it happens: the number and the call
+// site travel with it, and finishing it (report, files closed) is the
+// program run's work, so outside a run nothing else happens.
+TEST(FailureEnd, OutsideAProgramRunItIsThrownWithItsNumberAndCallSite) {
   TempDir dir;
   open_binary("data.fil", 1);
   ASSERT_TRUE(is_open(1));
+  const CallSite here = CallSite::current();
   try {
-    raise_error(52);
+    raise_error(52, here);
     FAIL() << "raise_error returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.kind, Kind::kFailure);
     EXPECT_EQ(end.error, 52);
+    EXPECT_EQ(end.where.line, here.line);
+    EXPECT_STREQ(end.where.file, here.file);
   }
+  EXPECT_TRUE(is_open(1));
+  close_all();
   EXPECT_FALSE(is_open(1));
+}
+
+// An end thrown inside a program run is finished by the run: the files
+// the body left open are closed before the key prompt is given.
+TEST(FailureEnd, TheRunClosesTheFilesBeforeTheKeyPrompt) {
+  TempDir dir;
+  MemoryTerminal term;
+  term.type("k");
+  static bool open_at_prompt = true;
+  open_at_prompt = true;
+  term.when_read("k", [] { open_at_prompt = is_open(1); });
+  const ProgramOutcome out = run_console(term, [] {
+    clear_screen();
+    open_binary("data.fil", 1);
+    raise_error(75);
+  });
+  EXPECT_EQ(term.read_hooks_left(), 0u) << "the prompt read no key";
+  EXPECT_FALSE(open_at_prompt);
+  EXPECT_EQ(out.files_open_after_end, 0);
 }
 
 TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes) {
@@ -207,8 +234,7 @@ TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes
   EXPECT_EQ(out.end.kind, Kind::kFailure);
   // The close's input/output failure is what the program ends with.
   EXPECT_EQ(out.end.error, 57);
-  EXPECT_FALSE(is_open(1));
-  EXPECT_FALSE(is_open(2));
+  EXPECT_EQ(out.files_open_after_end, 0);
   EXPECT_EQ(trimmed_row(out.screen, 2).substr(0, 20), "Disk full in module ");
   const std::string second(message_for(out.end.error));
   EXPECT_EQ(trimmed_row(out.screen, 4).substr(0, second.size() + 4), second + " in ");
@@ -238,13 +264,13 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
     for (const std::string& chunk : c.typed) term.type(chunk);
     static void (*body)() = nullptr;
     body = c.body;
-    const int status = run_program_captured(term, "SUBEDIT ", [] {
-                         clear_screen();
-                         open_binary("Randplan.fil", 1);
-                         body();
-                       }).exit_status;
-    EXPECT_EQ(status, 0);
-    EXPECT_FALSE(is_open(1));
+    const ProgramOutcome out = run_program_captured(term, "SUBEDIT ", [] {
+      clear_screen();
+      open_binary("Randplan.fil", 1);
+      body();
+    });
+    EXPECT_EQ(out.exit_status, 0);
+    EXPECT_EQ(out.files_open_after_end, 0);
     EXPECT_EQ(term.raw_mode_entries(), 1);
     EXPECT_FALSE(term.in_raw_mode());
     EXPECT_EQ(term.chunks_left(), 0u);
@@ -254,6 +280,30 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
     EXPECT_GT(output.rfind(kShowCursor), output.rfind("\x1b[?25l"));
     EXPECT_EQ(output.find(kShowCursor), output.rfind(kShowCursor));  // given back once
   }
+}
+
+// The files of a run are the run's own: a number open outside it is free
+// inside, what the body opens is closed by its end, and the file open
+// outside is untouched by either.
+TEST(ProgramEnds, TheRunHasATableOfOpenFilesOfItsOwn) {
+  TempDir dir;
+  open_binary("outside.fil", 1);
+  MemoryTerminal term(false, false);
+  static bool free_inside = false;
+  free_inside = false;
+  const ProgramOutcome out = run_console(term, [] {
+    free_inside = !is_open(1);
+    open_binary("inside.fil", 1);
+    open_binary("inside.fil", 2);
+  });
+  EXPECT_TRUE(free_inside);
+  EXPECT_EQ(out.end.kind, Kind::kNormal);
+  EXPECT_EQ(out.files_open_after_end, 0);
+  EXPECT_TRUE(is_open(1));
+  EXPECT_FALSE(is_open(2));
+  write_at(1, 1, {7});
+  close_all();
+  EXPECT_EQ(dir.read_file("outside.fil"), (Bytes{7}));
 }
 
 TEST(ProgramEnds, EndKindsAndTheScreenAreCaptured) {

@@ -1,34 +1,14 @@
 // Holding the ending signals back: blocked, so that one that arrives stays
-// pending and is delivered the moment it is unblocked.
+// pending and is delivered the moment it is unblocked. The hold is kept
+// with the rest of the signal state (terminal_signals.h).
 #include "platform/ending_requests.h"
-
-#include <signal.h>
 
 #include "platform/posix/terminal_signals.h"
 
 namespace addon {
-namespace {
 
-int g_depth = 0;
-sigset_t g_previous;
+void hold_ending_requests() { terminal_signals::hold_ending_signals(); }
 
-}  // namespace
-
-void hold_ending_requests() {
-  if (g_depth++ > 0) return;
-  const sigset_t ending = terminal_signals::ending_signal_set();
-  ::sigprocmask(SIG_BLOCK, &ending, &g_previous);
-}
-
-void release_ending_requests() {
-  if (g_depth == 0 || --g_depth > 0) return;
-  ::sigprocmask(SIG_SETMASK, &g_previous, nullptr);
-}
-
-void release_all_ending_requests() {
-  if (g_depth == 0) return;
-  g_depth = 1;
-  release_ending_requests();
-}
+void release_ending_requests() { terminal_signals::release_ending_signals(); }
 
 }  // namespace addon

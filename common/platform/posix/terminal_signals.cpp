@@ -291,6 +291,24 @@ sigset_t ending_signal_set() {
   return set;
 }
 
+namespace {
+
+int g_hold_depth = 0;
+sigset_t g_mask_before_hold;
+
+}  // namespace
+
+void hold_ending_signals() {
+  if (g_hold_depth++ > 0) return;
+  const sigset_t ending = ending_signal_set();
+  ::sigprocmask(SIG_BLOCK, &ending, &g_mask_before_hold);
+}
+
+void release_ending_signals() {
+  if (g_hold_depth == 0 || --g_hold_depth > 0) return;
+  ::sigprocmask(SIG_SETMASK, &g_mask_before_hold, nullptr);
+}
+
 bool wait_for_foreground() {
   while (!in_foreground()) {
     if (g_can_wait_stopped == 0 || ending_signal_pending()) return false;

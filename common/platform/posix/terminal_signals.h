@@ -1,7 +1,10 @@
-// The process-wide terminal state that signal handlers need: the saved and
-// the raw termios, the bytes that give the screen back, the repaint flag and
-// the self-pipe that wakes the wait for input. Everything here is safe to
-// use from a signal handler.
+// The only process-wide state of the POSIX platform: what the signal
+// handlers need, and what holds them back. The saved and the raw termios,
+// the bytes that give the screen back, the repaint flag, the self-pipe
+// that wakes the wait for input, and the hold of the ending signals around
+// a change to a data file. Everything the handlers read here is safe to
+// use from a signal handler. All other state of a run belongs to the
+// objects the program run makes (run/run_context.h).
 #pragma once
 
 #include <signal.h>
@@ -29,6 +32,12 @@ void uninstall();
 // Every signal whose default action ends the process, but the faults,
 // which cannot wait; known whether or not the handlers are installed.
 sigset_t ending_signal_set();
+
+// Blocks the ending signals until the matching release, so that one that
+// arrives stays pending and is delivered the moment they are unblocked.
+// Calls nest: only the outermost release unblocks them.
+void hold_ending_signals();
+void release_ending_signals();
 
 // Stored with the signals blocked, so a handler never sees half of them.
 void set_restore_bytes(const char* bytes, std::size_t size);

@@ -1,33 +1,15 @@
 // Holding the console's closing events back: the event handler ends the
-// process only once it holds the output lock, which the change keeps.
+// process only once it holds the output lock, which the change keeps. The
+// hold is kept with the rest of the process-wide state
+// (process_wide_state.h).
 #include "platform/ending_requests.h"
 
-#include <optional>
-
-#include "platform/windows/control_events.h"
+#include "platform/windows/process_wide_state.h"
 
 namespace addon {
-namespace {
 
-int g_depth = 0;
-std::optional<control_events::OutputLock> g_lock;
+void hold_ending_requests() { process_wide::hold_output_for_change(); }
 
-}  // namespace
-
-void hold_ending_requests() {
-  if (g_depth++ > 0) return;
-  g_lock.emplace();
-}
-
-void release_ending_requests() {
-  if (g_depth == 0 || --g_depth > 0) return;
-  g_lock.reset();
-}
-
-void release_all_ending_requests() {
-  if (g_depth == 0) return;
-  g_depth = 1;
-  release_ending_requests();
-}
+void release_ending_requests() { process_wide::release_output_after_change(); }
 
 }  // namespace addon

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/windows/control_events.h"
 #include "platform/windows/key_records.h"
+#include "platform/windows/process_wide_state.h"
 #include "platform/windows/window_title.h"
 
 namespace addon {
 namespace {
 
-using control_events::OutputLock;
+using process_wide::OutputLock;
 
 // Half a period of the blinking: text and blanks alternate about twice a
 // second, as on the PC's text screen.
@@ -95,12 +95,14 @@ WindowsConsole::WindowsConsole()
         window_.Bottom - window_.Top + 1, window_.Right - window_.Left + 1,
         info.dwCursorPosition.Y - window_.Top, info.dwCursorPosition.X - window_.Left);
   }
-  control_events::install(*this);
+  // A control event that ends the process gives this console back.
+  process_wide::set_console_give_back(
+      [](void* console) { static_cast<WindowsConsole*>(console)->give_back_for_event(); }, this);
 }
 
 WindowsConsole::~WindowsConsole() {
   restore_mode();
-  control_events::uninstall();
+  process_wide::set_console_give_back(nullptr, nullptr);
 }
 
 void WindowsConsole::fit_own_window() {
@@ -200,7 +202,7 @@ void WindowsConsole::take_event_keys() {
   // The events first, then the records: a key record queued before an
   // event was seen is taken now, ahead of the event's key, so that the
   // keys typed just before Ctrl+C reach the entry before it.
-  const std::vector<Key> event_keys = control_events::take_keys();
+  const std::vector<Key> event_keys = process_wide::take_event_keys();
   if (event_keys.empty()) return;
   take_records();
   for (const Key& key : event_keys) {
@@ -280,7 +282,7 @@ bool WindowsConsole::wait_input(int timeout_ms) {
     if (deadline >= 0 && now >= deadline) return false;
     std::int64_t wait = deadline < 0 ? -1 : deadline - now;
     if (blinking_) wait = wait < 0 ? next_blink_ms_ - now : std::min(wait, next_blink_ms_ - now);
-    const HANDLE handles[2] = {in_, control_events::wake_event()};
+    const HANDLE handles[2] = {in_, process_wide::event_key_wake()};
     ::WaitForMultipleObjects(
         2, handles, FALSE,
         wait < 0 ? INFINITE : static_cast<DWORD>(std::max<std::int64_t>(0, wait)));
@@ -290,7 +292,7 @@ bool WindowsConsole::wait_input(int timeout_ms) {
 void WindowsConsole::discard_input() {
   if (!input_console_) return;
   ::FlushConsoleInputBuffer(in_);
-  control_events::take_keys();
+  process_wide::take_event_keys();
   keys_.clear();
 }
 

@@ -20,9 +20,11 @@ namespace addon {
 
 class WindowsConsole final : public TerminalPort {
  public:
-  // Uses the standard input and output handles. Installs the console
-  // control handler: Ctrl+C and Ctrl+Break become keys; closing the
-  // window, log-off and shut-down give the console back and end.
+  // Uses the standard input and output handles. While it lives, its
+  // give-back is registered in the process-wide state, where the console
+  // control handler (installed by make_process_terminal) finds it: closing
+  // the window, log-off and shut-down give the console back and end;
+  // Ctrl+C and Ctrl+Break become keys.
   WindowsConsole();
   ~WindowsConsole() override;
   WindowsConsole(const WindowsConsole&) = delete;
@@ -44,8 +46,9 @@ class WindowsConsole final : public TerminalPort {
   void set_restore_bytes(std::string_view bytes) override;
   bool window_closes_at_end() const override { return owns_window_; }
 
-  // For the control handler: the console given back for an end that does
-  // not come from the program (the lock for the output is held).
+  // For the control handler, through the process-wide state: the console
+  // given back for an end that does not come from the program (the lock
+  // for the output is held).
   void give_back_for_event();
 
  private:
