@@ -19,7 +19,7 @@ for arg in "$@"; do
 done
 
 cmake --preset app >/dev/null
-cmake --build --preset app >/dev/null
+cmake --build --preset app -j "$(nproc)" >/dev/null
 
 demo=build/demo
 if [ "$fresh" = 1 ] || [ ! -e "$demo/TPN.fil" ] || [ ! -e "$demo/Randplan.fil" ]; then

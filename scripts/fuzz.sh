@@ -6,12 +6,14 @@
 #
 # One line per target, and one for the whole; each target's full output is
 # kept in build/fuzz/<target>.log.
+#
+# JOBS=n sets the parallel jobs of the build (default: the processors).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 seconds=${1:-60}
 log=build/fuzz/build.log
 mkdir -p build/fuzz
-if ! { cmake --preset fuzz && cmake --build --preset fuzz; } >"$log" 2>&1; then
+if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"; } >"$log" 2>&1; then
   tail -n 30 "$log"
   printf '%-16s %s\n' "fuzzing" "the build failed; log: $log"
   exit 1

@@ -12,7 +12,7 @@
 # status is 0 only when every phase succeeded.
 #
 # JOBS=n sets the parallel jobs of the builds and test runs (default: the
-# presets' own).
+# processors).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/packages.sh
@@ -28,7 +28,8 @@ TROUBLE=0  # a phase that could not run its tests, or failed otherwise
 # One phase's line: a fixed-width name, then what it found.
 report() { printf '%-16s %s\n' "$1" "$2"; }
 
-jobs_option() { [ -n "${JOBS:-}" ] && echo "-j $JOBS"; }
+JOBS=${JOBS:-$(nproc)}
+jobs_option() { echo "-j $JOBS"; }
 
 # The output that ctest kept for each failed test, cut to its first lines.
 show_failed_output() {

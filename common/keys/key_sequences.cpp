@@ -1,87 +1,40 @@
 #include "keys/key_sequences.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "keys/key_forms.h"
 #include "keys/scan_codes.h"
 #include "text/cp437.h"
 
 namespace addon::keyseq {
 namespace {
 
-// The keys that come as sequences, each with its PC scan codes plain, with
-// Shift, with Ctrl and with Alt. Shift with a cursor key gives the plain
-// code on the PC keyboard as well.
-enum class Base {
-  kUp,
-  kDown,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kF1
-};
-
-struct Forms {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<Forms, 10> kCursorForms = {{
-    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
-    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
-    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
-    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
-}};
+using keyforms::CursorKey;
+using Mods = keyforms::Modifiers;
 
 // Modifier bits as terminals number them: the parameter is 1 + the bits.
-struct Mods {
-  bool shift = false, alt = false, ctrl = false;
-};
-
 Mods mods_from_param(int param) {
   if (param < 2) return {};
   const int bits = param - 1;
   // Meta (8) counts as Alt: terminals differ in which one the Alt key is.
-  return Mods{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
+  return Mods{.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 10) != 0};
 }
 
-// Alt is looked at first, then Ctrl, then Shift, as the PC keyboard does.
-std::uint8_t pick(const Forms& f, Mods m) {
-  if (m.alt) return f.alt;
-  if (m.ctrl) return f.ctrl;
-  if (m.shift) return f.shift;
-  return f.plain;
+constexpr Mods kShiftOnly{.shift = true};
+constexpr Mods kCtrlOnly{.ctrl = true};
+
+// The same modifiers with Shift held as well.
+Mods with_shift(Mods m) {
+  m.shift = true;
+  return m;
 }
 
-Key cursor_key(Base base, Mods m) {
-  return Key::extended(pick(kCursorForms[static_cast<std::size_t>(base)], m));
-}
+Key cursor_key(CursorKey key, Mods m) { return Key::extended(keyforms::cursor_code(key, m)); }
 
 // Function key n, 1-12.
-Key function_key(int n, Mods m) {
-  const auto i = static_cast<std::uint8_t>(n - 1);
-  if (n <= 10) {
-    const Forms f{
-        static_cast<std::uint8_t>(scan::kF1 + i), static_cast<std::uint8_t>(scan::kShiftF1 + i),
-        static_cast<std::uint8_t>(scan::kCtrlF1 + i), static_cast<std::uint8_t>(scan::kAltF1 + i)};
-    return Key::extended(pick(f, m));
-  }
-  const Forms f = n == 11 ? Forms{scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11}
-                          : Forms{scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
-  return Key::extended(pick(f, m));
-}
+Key function_key(int n, Mods m) { return Key::extended(keyforms::function_code(n, m)); }
 
 // Numeric parameters separated by ';'; an empty one is 0. Anything else
 // (private markers such as '?' or '<', sub-parameters) makes the list void.
@@ -102,14 +55,14 @@ std::optional<std::vector<int>> parse_params(std::string_view params) {
 
 int param_at(const std::vector<int>& p, std::size_t i) { return i < p.size() ? p[i] : 0; }
 
-std::optional<Base> cursor_base(char final_byte) {
+std::optional<CursorKey> cursor_base(char final_byte) {
   switch (final_byte) {
-    case 'A': return Base::kUp;
-    case 'B': return Base::kDown;
-    case 'C': return Base::kRight;
-    case 'D': return Base::kLeft;
-    case 'H': return Base::kHome;
-    case 'F': return Base::kEnd;
+    case 'A': return CursorKey::kUp;
+    case 'B': return CursorKey::kDown;
+    case 'C': return CursorKey::kRight;
+    case 'D': return CursorKey::kLeft;
+    case 'H': return CursorKey::kHome;
+    case 'F': return CursorKey::kEnd;
     default: return std::nullopt;
   }
 }
@@ -119,13 +72,13 @@ std::optional<Base> cursor_base(char final_byte) {
 std::optional<Key> tilde_key(int n, Mods m) {
   switch (n) {
     case 1:
-    case 7: return cursor_key(Base::kHome, m);
-    case 2: return cursor_key(Base::kInsert, m);
-    case 3: return cursor_key(Base::kDelete, m);
+    case 7: return cursor_key(CursorKey::kHome, m);
+    case 2: return cursor_key(CursorKey::kInsert, m);
+    case 3: return cursor_key(CursorKey::kDelete, m);
     case 4:
-    case 8: return cursor_key(Base::kEnd, m);
-    case 5: return cursor_key(Base::kPageUp, m);
-    case 6: return cursor_key(Base::kPageDown, m);
+    case 8: return cursor_key(CursorKey::kEnd, m);
+    case 5: return cursor_key(CursorKey::kPageUp, m);
+    case 6: return cursor_key(CursorKey::kPageDown, m);
     case 11:
     case 12:
     case 13:
@@ -139,13 +92,13 @@ std::optional<Key> tilde_key(int n, Mods m) {
     case 23:
     case 24: return function_key(n - 12, m);
     case 25:
-    case 26: return function_key(n - 22, Mods{true, m.alt, m.ctrl});
+    case 26: return function_key(n - 22, with_shift(m));
     case 28:
-    case 29: return function_key(n - 23, Mods{true, m.alt, m.ctrl});
+    case 29: return function_key(n - 23, with_shift(m));
     case 31:
     case 32:
     case 33:
-    case 34: return function_key(n - 24, Mods{true, m.alt, m.ctrl});
+    case 34: return function_key(n - 24, with_shift(m));
     default: return std::nullopt;  // 200~ and 201~ (paste markers) among them
   }
 }
@@ -203,7 +156,7 @@ std::optional<Key> csi_key(std::string_view params, char final_byte) {
     // st outside the keypad transmit mode sends CSI P for Delete. No other
     // terminal sends F1 so: with a parameter (CSI 1 ; 5 P) it is F1.
     case 'P':
-      if (bare) return cursor_key(Base::kDelete, {});
+      if (bare) return cursor_key(CursorKey::kDelete, {});
       return function_key(1, mods_from_param(param_at(*p, 1)));
     case 'Q':
     case 'R':
@@ -215,32 +168,32 @@ std::optional<Key> csi_key(std::string_view params, char final_byte) {
     // mouse report it looks like; in that mode st sends CSI 3 ; 5 ~.)
     case 'h':
     case 'l':
-      if (p->size() == 1 && first == 4) return cursor_key(Base::kInsert, {});
+      if (p->size() == 1 && first == 4) return cursor_key(CursorKey::kInsert, {});
       return std::nullopt;
     case 'J':
-      if (bare) return cursor_key(Base::kEnd, Mods{false, false, true});
-      if (params == "2") return cursor_key(Base::kHome, {});
+      if (bare) return cursor_key(CursorKey::kEnd, kCtrlOnly);
+      if (params == "2") return cursor_key(CursorKey::kHome, {});
       return std::nullopt;
     case 'K':
-      if (bare) return cursor_key(Base::kEnd, {});
-      if (params == "2") return cursor_key(Base::kDelete, {});
+      if (bare) return cursor_key(CursorKey::kEnd, {});
+      if (params == "2") return cursor_key(CursorKey::kDelete, {});
       return std::nullopt;
     case 'L':
-      if (bare) return cursor_key(Base::kInsert, Mods{false, false, true});
+      if (bare) return cursor_key(CursorKey::kInsert, kCtrlOnly);
       return std::nullopt;
     case 'Z': return Key::extended(scan::kShiftTab);
     // rxvt: Shift with the arrows.
-    case 'a': return cursor_key(Base::kUp, {});
-    case 'b': return cursor_key(Base::kDown, {});
-    case 'c': return cursor_key(Base::kRight, {});
-    case 'd': return cursor_key(Base::kLeft, {});
+    case 'a': return cursor_key(CursorKey::kUp, {});
+    case 'b': return cursor_key(CursorKey::kDown, {});
+    case 'c': return cursor_key(CursorKey::kRight, {});
+    case 'd': return cursor_key(CursorKey::kLeft, {});
     case '~':
       if (first == 27) return modified_character(param_at(*p, 2), mods_from_param(param_at(*p, 1)));
       return tilde_key(first, mods_from_param(param_at(*p, 1)));
     // rxvt: the modifier as the last byte instead of a parameter.
-    case '$': return tilde_key(first, Mods{true, false, false});
-    case '^': return tilde_key(first, Mods{false, false, true});
-    case '@': return tilde_key(first, Mods{true, false, true});
+    case '$': return tilde_key(first, kShiftOnly);
+    case '^': return tilde_key(first, kCtrlOnly);
+    case '@': return tilde_key(first, Mods{.shift = true, .ctrl = true});
     case 'u': return modified_character(first, mods_from_param(param_at(*p, 1)));
     default: return std::nullopt;
   }
@@ -257,10 +210,10 @@ std::optional<Key> ss3_key(std::string_view params, char final_byte) {
     return Key::character(static_cast<std::uint8_t>('0' + (final_byte - 'p')));
   switch (final_byte) {
     // rxvt: Ctrl with the arrows.
-    case 'a': return cursor_key(Base::kUp, Mods{false, false, true});
-    case 'b': return cursor_key(Base::kDown, Mods{false, false, true});
-    case 'c': return cursor_key(Base::kRight, Mods{false, false, true});
-    case 'd': return cursor_key(Base::kLeft, Mods{false, false, true});
+    case 'a': return cursor_key(CursorKey::kUp, kCtrlOnly);
+    case 'b': return cursor_key(CursorKey::kDown, kCtrlOnly);
+    case 'c': return cursor_key(CursorKey::kRight, kCtrlOnly);
+    case 'd': return cursor_key(CursorKey::kLeft, kCtrlOnly);
     // The numeric keypad in application mode.
     case 'M': return Key::character(13);
     case 'j': return Key::character('*');

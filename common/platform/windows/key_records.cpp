@@ -2,59 +2,41 @@
 
 #include <array>
 
+#include "keys/key_forms.h"
 #include "keys/key_sequences.h"
 #include "keys/scan_codes.h"
 
 namespace addon {
 namespace {
 
-struct Mods {
-  bool shift, ctrl, alt;
-};
+using keyforms::CursorKey;
+using Mods = keyforms::Modifiers;
 
 Mods mods_of(std::uint32_t state) {
   using namespace control_state;
-  return Mods{(state & kShift) != 0, (state & (kLeftCtrl | kRightCtrl)) != 0,
-              (state & (kLeftAlt | kRightAlt)) != 0};
+  return Mods{.shift = (state & kShift) != 0,
+              .ctrl = (state & (kLeftCtrl | kRightCtrl)) != 0,
+              .alt = (state & (kLeftAlt | kRightAlt)) != 0};
 }
 
-// The PC codes of a key plain, with Shift, with Ctrl and with Alt; Alt is
-// looked at first, then Ctrl, then Shift, as the PC keyboard does.
-struct Forms {
+// The virtual-key codes of the cursor and editing keys.
+struct CursorVirtualKey {
   std::uint16_t virtual_key;
-  std::uint8_t plain, shift, ctrl, alt;
+  CursorKey key;
 };
 
-std::uint8_t pick(const Forms& f, Mods m) {
-  if (m.alt) return f.alt;
-  if (m.ctrl) return f.ctrl;
-  if (m.shift) return f.shift;
-  return f.plain;
-}
-
-constexpr std::array<Forms, 10> kCursorForms = {{
-    {vk::kUp, scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {vk::kDown, scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {vk::kLeft, scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {vk::kRight, scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {vk::kHome, scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {vk::kEnd, scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {vk::kPrior, scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
-    {vk::kNext, scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
-    {vk::kInsert, scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
-    {vk::kDelete, scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
+constexpr std::array<CursorVirtualKey, keyforms::kCursorKeyCount> kCursorVirtualKeys = {{
+    {vk::kUp, CursorKey::kUp},
+    {vk::kDown, CursorKey::kDown},
+    {vk::kLeft, CursorKey::kLeft},
+    {vk::kRight, CursorKey::kRight},
+    {vk::kHome, CursorKey::kHome},
+    {vk::kEnd, CursorKey::kEnd},
+    {vk::kPrior, CursorKey::kPageUp},
+    {vk::kNext, CursorKey::kPageDown},
+    {vk::kInsert, CursorKey::kInsert},
+    {vk::kDelete, CursorKey::kDelete},
 }};
-
-Forms function_forms(int n) {  // n 1-12
-  if (n <= 10) {
-    const auto i = static_cast<std::uint8_t>(n - 1);
-    return Forms{
-        0, static_cast<std::uint8_t>(scan::kF1 + i), static_cast<std::uint8_t>(scan::kShiftF1 + i),
-        static_cast<std::uint8_t>(scan::kCtrlF1 + i), static_cast<std::uint8_t>(scan::kAltF1 + i)};
-  }
-  return n == 11 ? Forms{0, scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11}
-                 : Forms{0, scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
-}
 
 bool is_letter_key(std::uint16_t virtual_key) { return virtual_key >= 'A' && virtual_key <= 'Z'; }
 
@@ -89,10 +71,11 @@ std::optional<Key> character_key(const KeyRecord& r, Mods m) {
 // A key that gives no character code.
 std::optional<Key> extended_key(const KeyRecord& r, Mods m) {
   const std::uint16_t v = r.virtual_key;
-  for (const Forms& f : kCursorForms) {
-    if (f.virtual_key == v) return Key::extended(pick(f, m));
+  for (const CursorVirtualKey& c : kCursorVirtualKeys) {
+    if (c.virtual_key == v) return Key::extended(keyforms::cursor_code(c.key, m));
   }
-  if (v >= vk::kF1 && v <= vk::kF12) return Key::extended(pick(function_forms(v - vk::kF1 + 1), m));
+  if (v >= vk::kF1 && v <= vk::kF12)
+    return Key::extended(keyforms::function_code(v - vk::kF1 + 1, m));
   // Keys that have a code on the PC but whose record may come without it
   // (Esc under some consoles, Ctrl with a digit).
   if (m.alt) {
@@ -132,7 +115,7 @@ std::optional<Key> key_from_record(const KeyRecord& record) {
     // A character typed as Alt with digits on the number pad arrives with
     // the release of Alt.
     if (record.virtual_key == vk::kMenu && record.character != 0)
-      return character_key(record, Mods{false, false, false});
+      return character_key(record, Mods{});
     return std::nullopt;
   }
   if (record.character != 0) return character_key(record, m);
