@@ -24,7 +24,7 @@ namespace {
 using testing::TempDir;
 
 // A compiled terminfo entry, as tic writes one.
-struct EntrySpec {
+struct EntryFields {
   std::string names = "test-term|a terminal of the tests";
   std::vector<int> booleans;  // indexes that are true
   int boolean_count = 37;
@@ -49,36 +49,36 @@ void align(std::string& out) {
   if (out.size() % 2 != 0) out += '\0';
 }
 
-std::string compile(const EntrySpec& spec) {
+std::string compile(const EntryFields& fields) {
   std::string table;
   std::vector<int> offsets;
-  for (const std::string& s : spec.strings) {
+  for (const std::string& s : fields.strings) {
     offsets.push_back(static_cast<int>(table.size()));
     table += s + '\0';
   }
   std::string out;
-  put16(out, spec.wide_numbers ? 01036 : 0432);
-  put16(out, static_cast<int>(spec.names.size() + 1));
-  put16(out, spec.boolean_count);
-  put16(out, static_cast<int>(spec.numbers.size()));
+  put16(out, fields.wide_numbers ? 01036 : 0432);
+  put16(out, static_cast<int>(fields.names.size() + 1));
+  put16(out, fields.boolean_count);
+  put16(out, static_cast<int>(fields.numbers.size()));
   put16(out, static_cast<int>(offsets.size()));
   put16(out, static_cast<int>(table.size()));
-  out += spec.names + '\0';
-  for (int i = 0; i < spec.boolean_count; ++i) {
+  out += fields.names + '\0';
+  for (int i = 0; i < fields.boolean_count; ++i) {
     bool on = false;
-    for (const int b : spec.booleans) on = on || b == i;
+    for (const int b : fields.booleans) on = on || b == i;
     out += static_cast<char>(on ? 1 : 0);
   }
   align(out);
-  for (const int n : spec.numbers) put_number(out, n, spec.wide_numbers);
+  for (const int n : fields.numbers) put_number(out, n, fields.wide_numbers);
   for (const int o : offsets) put16(out, o);
   out += table;
-  if (spec.extended_booleans.empty() && spec.extended_strings.empty()) return out;
+  if (fields.extended_booleans.empty() && fields.extended_strings.empty()) return out;
 
   align(out);
   std::string values;
   std::vector<int> value_offsets;
-  for (const auto& [name, value] : spec.extended_strings) {
+  for (const auto& [name, value] : fields.extended_strings) {
     value_offsets.push_back(static_cast<int>(values.size()));
     values += value + '\0';
   }
@@ -88,14 +88,14 @@ std::string compile(const EntrySpec& spec) {
     name_offsets.push_back(static_cast<int>(names.size()));
     names += name + '\0';
   };
-  for (const auto& b : spec.extended_booleans) add_name(b.first);
-  for (const auto& s : spec.extended_strings) add_name(s.first);
-  put16(out, static_cast<int>(spec.extended_booleans.size()));
+  for (const auto& b : fields.extended_booleans) add_name(b.first);
+  for (const auto& s : fields.extended_strings) add_name(s.first);
+  put16(out, static_cast<int>(fields.extended_booleans.size()));
   put16(out, 0);
-  put16(out, static_cast<int>(spec.extended_strings.size()));
+  put16(out, static_cast<int>(fields.extended_strings.size()));
   put16(out, static_cast<int>(value_offsets.size() + name_offsets.size()));
   put16(out, static_cast<int>(values.size() + names.size()));
-  for (const auto& b : spec.extended_booleans) out += static_cast<char>(b.second ? 1 : 0);
+  for (const auto& b : fields.extended_booleans) out += static_cast<char>(b.second ? 1 : 0);
   align(out);
   for (const int o : value_offsets) put16(out, o);
   for (const int o : name_offsets) put16(out, o);
@@ -106,24 +106,24 @@ std::string compile(const EntrySpec& spec) {
 TEST(TerminfoEntry, BothFormatsGiveTheBooleansAndTheExtendedStrings) {
   struct Case {
     const char* what;
-    EntrySpec spec;
+    EntryFields fields;
     bool bce;
     bool cursor_colour;  // Cs and Cr present
   };
-  EntrySpec with_bce;
+  EntryFields with_bce;
   with_bce.booleans = {1, kTerminfoBackColorErase, 4};
-  EntrySpec without_bce;
+  EntryFields without_bce;
   without_bce.booleans = {1, 4, 27, 29};  // its neighbours, not bce
-  EntrySpec short_list;                   // an old entry that stops before bce
+  EntryFields short_list;                 // an old entry that stops before bce
   short_list.booleans = {1};
   short_list.boolean_count = 20;
-  EntrySpec odd_names = with_bce;  // names and booleans of odd length: a pad byte
+  EntryFields odd_names = with_bce;  // names and booleans of odd length: a pad byte
   odd_names.names = "odd|x";
   odd_names.boolean_count = 30;
-  EntrySpec extended = with_bce;
+  EntryFields extended = with_bce;
   extended.extended_booleans = {{"AX", true}, {"XT", true}};
   extended.extended_strings = {{"Cr", "\x1b]112\a"}, {"Cs", "\x1b]12;%p1%s\a"}, {"Ms", "x"}};
-  EntrySpec half = without_bce;
+  EntryFields half = without_bce;
   half.extended_strings = {{"Cs", "\x1b]12;%p1%s\a"}};
   const Case cases[] = {
       {"bce", with_bce, true, false},
@@ -136,11 +136,11 @@ TEST(TerminfoEntry, BothFormatsGiveTheBooleansAndTheExtendedStrings) {
   for (const Case& c : cases) {
     for (const bool wide : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (wide ? ", 32-bit numbers" : ", 16-bit numbers"));
-      EntrySpec spec = c.spec;
-      spec.wide_numbers = wide;
-      const auto entry = parse_terminfo_entry(compile(spec));
+      EntryFields fields = c.fields;
+      fields.wide_numbers = wide;
+      const auto entry = parse_terminfo_entry(compile(fields));
       ASSERT_TRUE(entry.has_value());
-      EXPECT_EQ(entry->names, spec.names);
+      EXPECT_EQ(entry->names, fields.names);
       EXPECT_EQ(entry->has_boolean(kTerminfoBackColorErase), c.bce);
       EXPECT_EQ(entry->has_extended_string("Cs") && entry->has_extended_string("Cr"),
                 c.cursor_colour);
@@ -150,13 +150,13 @@ TEST(TerminfoEntry, BothFormatsGiveTheBooleansAndTheExtendedStrings) {
 }
 
 TEST(TerminfoEntry, DamagedFilesAreNoEntry) {
-  EntrySpec spec;
-  spec.booleans = {kTerminfoBackColorErase};
-  spec.extended_strings = {{"Cs", "x"}, {"Cr", "y"}};
-  const std::string good = compile(spec);
+  EntryFields fields;
+  fields.booleans = {kTerminfoBackColorErase};
+  fields.extended_strings = {{"Cs", "x"}, {"Cr", "y"}};
+  const std::string good = compile(fields);
   ASSERT_TRUE(parse_terminfo_entry(good).has_value());
   // Cut anywhere within the standard part: no entry, and no read past the end.
-  EntrySpec standard_only = spec;
+  EntryFields standard_only = fields;
   standard_only.extended_strings.clear();
   const std::size_t standard_end = compile(standard_only).size();
   for (std::size_t n = 0; n < standard_end; ++n)
@@ -190,10 +190,10 @@ struct FakeEnvironment {
 
 void install_entry(const std::filesystem::path& file, bool bce) {
   std::filesystem::create_directories(file.parent_path());
-  EntrySpec spec;
-  spec.names = file.filename().string() + "|test";
-  if (bce) spec.booleans = {kTerminfoBackColorErase};
-  std::ofstream(file, std::ios::binary) << compile(spec);
+  EntryFields fields;
+  fields.names = file.filename().string() + "|test";
+  if (bce) fields.booleans = {kTerminfoBackColorErase};
+  std::ofstream(file, std::ios::binary) << compile(fields);
 }
 
 TEST(TerminfoEntry, TheFirstFolderThatHoldsTheNameWins) {
@@ -325,11 +325,11 @@ TEST(TerminalTraits, DecidedFromTermItsEntryAndTheLocale) {
   install_entry(dir.path() / "db/x/xterm-test", false);
   {
     std::filesystem::create_directories(dir.path() / "db/c");
-    EntrySpec spec;
-    spec.names = "colour-cursor|test";
-    spec.booleans = {kTerminfoBackColorErase};
-    spec.extended_strings = {{"Cr", "\x1b]112\a"}, {"Cs", "\x1b]12;%p1%s\a"}};
-    std::ofstream(dir.path() / "db/c/colour-cursor", std::ios::binary) << compile(spec);
+    EntryFields fields;
+    fields.names = "colour-cursor|test";
+    fields.booleans = {kTerminfoBackColorErase};
+    fields.extended_strings = {{"Cr", "\x1b]112\a"}, {"Cs", "\x1b]12;%p1%s\a"}};
+    std::ofstream(dir.path() / "db/c/colour-cursor", std::ios::binary) << compile(fields);
   }
   struct Case {
     const char* term;  // nullptr: TERM not set
