@@ -10,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "fd_text.h"
 #include "platform/posix/posix_terminal.h"
 
 namespace addon {
@@ -90,20 +90,7 @@ class KeypadTransmit : public ::testing::Test {
   }
   // What the terminal got, until the text has come or the time is up.
   std::string read_until(std::string_view want, int limit_ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (got_.find(want) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            end - std::chrono::steady_clock::now())
-                            .count();
-      if (left <= 0) break;
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-      char buffer[4096];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got_;
+    return addon::testing::read_until(master_, got_, want, limit_ms);
   }
 
   int master_ = -1;

@@ -19,12 +19,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "fd_text.h"
 
 namespace addon {
 namespace {
@@ -43,20 +44,7 @@ bool is_raw(const termios& t) {
 // Reads from fd until the text has appeared or the time limit is up.
 std::string read_until(int fd, std::string_view want, int limit_ms = 5000) {
   std::string got;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-  while (got.find(want) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          end - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
+  return addon::testing::read_until(fd, got, want, limit_ms);
 }
 
 class PtyChild : public ::testing::Test {
