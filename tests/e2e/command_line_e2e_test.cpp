@@ -2,79 +2,24 @@
 // standard output, status 0, and no file made or touched; any other
 // argument is refused on standard error with status 2, before any file is
 // made.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "captured_run.h"
 #include "program_runs.h"
 
 namespace addon::testing {
 namespace {
 
-struct ProgramRun {
-  std::string output;
-  std::string errors;  // standard error
-  int status = -1;     // the exit status; -1 when the program did not exit
-};
-
-// Everything a pipe gives until its end.
-std::string read_to_end(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
-// Runs the program in `dir` with the arguments, standard input empty
-// (/dev/null), standard output and standard error each read through a pipe
-// to its end (the programs write little to standard error: the one line).
-ProgramRun run_with_arguments(const char* program, const std::vector<std::string>& arguments,
-                              const std::filesystem::path& dir) {
-  int out[2];
-  int err[2];
-  if (::pipe(out) != 0) return {};
-  if (::pipe(err) != 0) return {};
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::close(err[0]);
-    ::close(err[1]);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execv(program, argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ProgramRun run;
-  run.output = read_to_end(out[0]);
-  run.errors = read_to_end(err[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
+// The program in `dir` with the arguments (see run_captured).
+CapturedRun run_with_arguments(const char* program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& dir) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_captured(argv, dir);
 }
 
 std::vector<std::string> folder_entries(const std::filesystem::path& dir) {
@@ -105,7 +50,7 @@ TEST_P(CommandLine, HelpPrintsTheUsageAndTouchesNoFile) {
   const ProgramCase& p = GetParam();
   for (const auto& args : {std::vector<std::string>{"--help"}, {"-h"}, {"-h", "--version"}}) {
     TempDir dir;
-    const ProgramRun run = run_with_arguments(program_path(p.program), args, dir.path());
+    const CapturedRun run = run_with_arguments(program_path(p.program), args, dir.path());
     EXPECT_EQ(run.status, 0) << args[0];
     EXPECT_EQ(run.output.rfind(p.usage_start, 0), 0u) << run.output;
     // What a user needs before starting it: the file, the keys, the terminal.
@@ -122,7 +67,7 @@ TEST_P(CommandLine, HelpPrintsTheUsageAndTouchesNoFile) {
 TEST_P(CommandLine, VersionPrintsTheNameAndTheProjectVersion) {
   const ProgramCase& p = GetParam();
   TempDir dir;
-  const ProgramRun run = run_with_arguments(program_path(p.program), {"--version"}, dir.path());
+  const CapturedRun run = run_with_arguments(program_path(p.program), {"--version"}, dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, std::string(p.name) + " " + PROJECT_VERSION + "\n");
   EXPECT_TRUE(folder_entries(dir.path()).empty()) << "a file was made";
@@ -149,7 +94,7 @@ TEST_P(CommandLine, AnyOtherArgumentIsRefusedBeforeAFileIsMade) {
   for (const auto& refused : kRefused) {
     SCOPED_TRACE(refused.named);
     TempDir dir;
-    const ProgramRun run =
+    const CapturedRun run =
         run_with_arguments(program_path(p.program), refused.arguments, dir.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors, std::string(p.name) + ": unknown argument '" + refused.named +
@@ -164,7 +109,7 @@ TEST_P(CommandLine, AnyOtherArgumentIsRefusedBeforeAFileIsMade) {
 TEST_P(CommandLine, WithoutArgumentsTheProgramRuns) {
   const ProgramCase& p = GetParam();
   TempDir dir;
-  const ProgramRun run = run_with_arguments(program_path(p.program), {}, dir.path());
+  const CapturedRun run = run_with_arguments(program_path(p.program), {}, dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_NE(run.output.find("S T O R M V A L E"), std::string::npos) << run.output;

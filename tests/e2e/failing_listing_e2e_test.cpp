@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_run.h"
 #include "data_files.h"
 #include "program_runs.h"
 #include "temp_dir.h"
@@ -105,46 +106,6 @@ std::optional<std::string> fuse_unusable() {
 #endif
 }
 
-struct ProgramRun {
-  std::string output;
-  int status = -1;
-};
-
-// The program in dir with empty redirected input and its output read
-// through a pipe to its end.
-ProgramRun run_in(const char* program, const fs::path& dir) {
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execl(program, program, nullptr);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ProgramRun run;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n > 0) {
-      run.output.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(out[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
-}
-
 struct FailingFolder {
   const char* what;
   Program program;
@@ -174,7 +135,7 @@ TEST_P(FailingListing, EndsWithTheDeviceErrorAndMakesNoFile) {
     if (!mount.mounted()) GTEST_SKIP() << "the FUSE file system could not be mounted";
     // The mount serves the files: the listing is what fails.
     ASSERT_EQ(fs::file_size(mount_point / "TPN.FIL"), table.size());
-    const ProgramRun run = run_in(program_path(f.program), mount_point);
+    const CapturedRun run = run_captured({program_path(f.program)}, mount_point);
     EXPECT_EQ(run.status, 0);
     output = run.output;
   }
