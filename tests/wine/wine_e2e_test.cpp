@@ -27,10 +27,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "captured_run.h"
 #include "data_files.h"
 #include "e2e_screens.h"
 #include "freqgen_screens.h"
@@ -138,6 +140,33 @@ std::unique_ptr<PtySession> start_under_wine(const char* exe, const TempDir& dir
   options.working_directory = dir.path();
   options.environment = wine_environment();
   return std::make_unique<PtySession>(options);
+}
+
+// The program under Wine with its standard input from `in` (a file or a
+// pipe), which is closed once the program has it.
+std::unique_ptr<PtySession> start_under_wine_reading(const char* exe, const TempDir& dir, int in) {
+  PtySession::Options options;
+  options.program = WINE_PROGRAM;
+  options.arguments = {exe};
+  options.working_directory = dir.path();
+  options.environment = wine_environment();
+  options.stdin_fd = in;
+  auto session = std::make_unique<PtySession>(options);
+  ::close(in);
+  return session;
+}
+
+// The reading end of a pipe that holds `typed` and has ended; -1 when no
+// pipe could be made.
+int ended_pipe_holding(std::string_view typed) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  const bool whole =
+      ::write(ends[1], typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+  ::close(ends[1]);
+  if (whole) return ends[0];
+  ::close(ends[0]);
+  return -1;
 }
 
 // Where the screen differs from the expectation as Wine can show it: the
@@ -425,14 +454,7 @@ TEST_F(WineSubedit, KeysFromARedirectedFileWithCrLfLines) {
   }
   const int in = ::open(keys.c_str(), O_RDONLY);
   ASSERT_GE(in, 0);
-  PtySession::Options options;
-  options.program = WINE_PROGRAM;
-  options.arguments = {SUBEDIT_EXE};
-  options.working_directory = dir_.path();
-  options.environment = wine_environment();
-  options.stdin_fd = in;
-  auto s = std::make_unique<PtySession>(options);
-  ::close(in);
+  auto s = start_under_wine_reading(SUBEDIT_EXE, dir_, in);
   const auto end = s->wait_exit(kWineTimeout);
   ASSERT_TRUE(end.has_value()) << s->screen_text();
   EXPECT_EQ(end->code, 0);
@@ -459,19 +481,9 @@ TEST_F(WineSubedit, KeysFromAPipeAreReadUntilItEnds) {
   for (const PipeCase& c : cases) {
     SCOPED_TRACE(c.name);
     dir_.write_file("Randplan.fil", make_randplan_image(counts_));
-    int keys[2];
-    ASSERT_EQ(::pipe(keys), 0);
-    ASSERT_EQ(::write(keys[1], c.typed.data(), c.typed.size()),
-              static_cast<ssize_t>(c.typed.size()));
-    ::close(keys[1]);
-    PtySession::Options options;
-    options.program = WINE_PROGRAM;
-    options.arguments = {SUBEDIT_EXE};
-    options.working_directory = dir_.path();
-    options.environment = wine_environment();
-    options.stdin_fd = keys[0];
-    auto s = std::make_unique<PtySession>(options);
-    ::close(keys[0]);
+    const int keys = ended_pipe_holding(c.typed);
+    ASSERT_GE(keys, 0);
+    auto s = start_under_wine_reading(SUBEDIT_EXE, dir_, keys);
     const auto end = s->wait_exit(kWineTimeout);
     ASSERT_TRUE(end.has_value()) << s->screen_text();
     EXPECT_EQ(end->code, 0);
@@ -540,18 +552,9 @@ TEST_F(WineFreqgen, RedirectedOutputIsAPlainTranscriptWithCrLfLineEnds) {
 }
 
 TEST_F(WineFreqgen, KeysFromAPipeChooseALevel) {
-  int keys[2];
-  ASSERT_EQ(::pipe(keys), 0);
-  ASSERT_EQ(::write(keys[1], "y6", 2), 2);
-  ::close(keys[1]);
-  PtySession::Options options;
-  options.program = WINE_PROGRAM;
-  options.arguments = {FREQGEN_EXE};
-  options.working_directory = dir_.path();
-  options.environment = wine_environment();
-  options.stdin_fd = keys[0];
-  auto s = std::make_unique<PtySession>(options);
-  ::close(keys[0]);
+  const int keys = ended_pipe_holding("y6");
+  ASSERT_GE(keys, 0);
+  auto s = start_under_wine_reading(FREQGEN_EXE, dir_, keys);
   const auto end = s->wait_exit(kWineTimeout);
   ASSERT_TRUE(end.has_value()) << s->screen_text();
   EXPECT_EQ(end->code, 0);
@@ -761,60 +764,12 @@ TEST(WineFiles, ATableHeldWithReadSharingRefusesFreqgensWrite) {
   EXPECT_EQ(dir.read_file("TPN.fil"), before);
 }
 
-// A Windows program run under Wine with arguments, standard input empty,
-// standard output and standard error each read to their end.
-struct ArgumentRun {
-  std::string output;
-  std::string errors;
-  int status = -1;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
-ArgumentRun run_exe_with(const char* exe, const std::vector<std::string>& arguments,
+// A Windows program run under Wine with arguments (see run_captured).
+CapturedRun run_exe_with(const char* exe, const std::vector<std::string>& arguments,
                          const TempDir& dir) {
-  int out[2];
-  int err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  std::vector<char*> argv = {const_cast<char*>(WINE_PROGRAM), const_cast<char*>(exe)};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    ::setenv("WINEPREFIX", WINE_PREFIX, 1);
-    ::setenv("WINEDEBUG", "-all", 1);
-    ::execv(WINE_PROGRAM, argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ArgumentRun run;
-  run.output = read_all(out[0]);
-  run.errors = read_all(err[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
+  std::vector<std::string> argv{WINE_PROGRAM, exe};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_captured(argv, dir.path(), {{"WINEPREFIX", WINE_PREFIX}, {"WINEDEBUG", "-all"}});
 }
 
 // /? is the platform's form of help; any other argument is refused with
@@ -826,14 +781,14 @@ TEST(WineCommandLine, SlashQuestionIsHelpAndAnyOtherArgumentIsRefused) {
     SCOPED_TRACE(name);
     {
       TempDir dir;
-      const ArgumentRun help = run_exe_with(exe, {"/?"}, dir);
+      const CapturedRun help = run_exe_with(exe, {"/?"}, dir);
       EXPECT_EQ(help.status, 0);
       EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;
       EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was made";
     }
     for (const char* refused : {"foo", "--helpx", "/h"}) {
       TempDir dir;
-      const ArgumentRun run = run_exe_with(exe, {refused}, dir);
+      const CapturedRun run = run_exe_with(exe, {refused}, dir);
       EXPECT_EQ(run.status, 2) << refused;
       EXPECT_EQ(run.errors,
                 name + ": unknown argument '" + refused + "'; try '" + name + " --help'\r\n");
