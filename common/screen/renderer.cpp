@@ -391,13 +391,11 @@ void Renderer::invalidate() {
 std::optional<std::pair<int, int>> Renderer::erase_start() const {
   // The later of the cursor and the cell after the last one that shows
   // something: text typed behind the cursor stays too.
-  int last_content = -1;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenCols; ++c) {
-      const Cell& cell = model_.cell(r, c);
-      if (!is_blank(cell.code) || (cell.attr.bg & 7) != 0)
-        last_content = (r - 1) * kScreenCols + (c - 1);
-    }
+  // Looked for from the end: only the blanks after the last text are read.
+  int last_content = kScreenRows * kScreenCols - 1;
+  for (; last_content >= 0; --last_content) {
+    const Cell& cell = model_.cell(last_content / kScreenCols + 1, last_content % kScreenCols + 1);
+    if (!is_blank(cell.code) || (cell.attr.bg & 7) != 0) break;
   }
   const int cursor = (model_.cursor_row() - 1) * kScreenCols + (model_.cursor_col() - 1);
   const int start = std::max(cursor, last_content + 1);
