@@ -20,7 +20,8 @@ namespace addon {
 namespace signals = terminal_signals;
 
 PosixTerminal::PosixTerminal()
-    : traits_(traits_from_environment([](const char* name) { return std::getenv(name); })) {
+    : traits_(traits_from_environment([](const char* name) { return std::getenv(name); })),
+      keypad_mode_wanted_(keypad_mode::wanted_for(std::getenv("TERM"))) {
   open_missing_standard_descriptors();
   signals::install();
 }
@@ -43,8 +44,7 @@ void PosixTerminal::restore_mode() {
 }
 
 void PosixTerminal::start_keypad_transmit() {
-  if (keypad_transmit_ || !output_is_terminal()) return;
-  if (!keypad_mode::wanted_for(std::getenv("TERM"))) return;
+  if (keypad_transmit_ || !keypad_mode_wanted_ || !output_is_terminal()) return;
   // Published first: from here on a signal gives the terminal back with
   // the mode off.
   keypad_transmit_ = true;

@@ -50,6 +50,7 @@ class PosixTerminal final : public TerminalPort {
   bool keypad_transmit_ = false;
   std::string restore_bytes_;
   TerminalTraits traits_;
+  bool keypad_mode_wanted_;  // decided from TERM once, with the traits
 };
 
 }  // namespace addon
