@@ -109,8 +109,9 @@ enum class ListingUse { kKeptAnswerMayDo, kFresh };
 // letter case. The matches of the last listings of a directory are kept
 // while its stamp stays the same: a pass of the editor opens its file 30
 // times, and a folder may hold many thousands of entries. Only matches are
-// kept: a name found missing is listed again before it is created. Only the last part is matched
-// this way; a directory part is taken as it is written.
+// kept: a name found missing is listed again before it is created. Only
+// the last part is matched this way; a directory part is taken as it is
+// written.
 Lookup find_ignoring_case(const FileSystemCalls& calls, ListingAnswers& kept,
                           const std::string& path, ListingUse use) {
   const std::size_t slash = path.rfind('/');
