@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/command_line_places.h"
+#include "platform/file_calls.h"
 #include "project_version.h"
 
 namespace addon {
@@ -50,6 +51,15 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
+}
+
+// Whether the folder holds an entry of that name in any letter case.
+bool has_entry_ignoring_case(const std::string& folder, std::string_view name) {
+  bool found = false;
+  const SystemError error = system_file_calls().scan_directory(
+      folder.empty() ? std::string(".") : folder,
+      [&](std::string_view entry) { found = found || equal_ignoring_ascii_case(entry, name); });
+  return error == 0 && found;
 }
 
 // "Randplan.fil or TPN.fil".
@@ -133,21 +143,27 @@ CommandLineAnswer read_command_line(std::span<const std::string> arguments,
 
 FolderChoice folder_for_path(const std::string& path,
                              std::span<const std::string_view> data_files) {
-  switch (path_kind(path)) {
-    case PathKind::kMissing: return {{}, "no such folder or file " + quoted_argument(path)};
-    case PathKind::kUnreachable: return {{}, "cannot reach " + quoted_argument(path)};
-    case PathKind::kFolder: return {path, {}};
-    case PathKind::kFile:
-    case PathKind::kOther: break;
-  }
   std::size_t name_start = path.size();
   while (name_start > 0 && !ends_folder_part(path[name_start - 1])) --name_start;
   const std::string_view name = std::string_view(path).substr(name_start);
-  if (path_kind(path) == PathKind::kFile) {
-    for (const std::string_view data_file : data_files) {
-      // The folder part keeps its separator: "C:\" is the root, "C:" is not.
-      if (equal_ignoring_ascii_case(name, data_file)) return {path.substr(0, name_start), {}};
-    }
+  // The folder part keeps its separator: "C:\" is the root, "C:" is not.
+  const std::string folder = path.substr(0, name_start);
+  bool names_data_file = false;
+  for (const std::string_view data_file : data_files)
+    names_data_file = names_data_file || equal_ignoring_ascii_case(name, data_file);
+
+  switch (path_kind(path)) {
+    case PathKind::kFolder: return {path, {}};
+    case PathKind::kFile:
+      if (names_data_file) return {folder, {}};
+      break;
+    case PathKind::kOther: break;
+    case PathKind::kUnreachable: return {{}, "cannot reach " + quoted_argument(path)};
+    case PathKind::kMissing:
+      // The programs find their files without regard to letter case, and
+      // so does a data file named here: "randplan.fil" for Randplan.fil.
+      if (names_data_file && has_entry_ignoring_case(folder, name)) return {folder, {}};
+      return {{}, "no such folder or file " + quoted_argument(path)};
   }
   return {{}, quoted_argument(path) + " is neither a folder nor " + names_text(data_files)};
 }

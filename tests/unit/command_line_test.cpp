@@ -161,6 +161,9 @@ TEST(FolderForPath, AFolderOrADataFileNamesTheFolder) {
       {"games/", "games/", ""},
       {"games/RANDPLAN.FIL", "games/", ""},
       {"games/tpn.fil", "games/", ""},
+      // A data file in another letter case than on disk, as the programs
+      // would find it.
+      {"games/Randplan.fil", "games/", ""},
       {"games/Randplan.fil.d", "games/Randplan.fil.d", ""},
       {"missing", "", "no such folder or file 'missing'"},
       {"games/other.fil", "", "'games/other.fil' is neither a folder nor Randplan.fil or TPN.fil"},
