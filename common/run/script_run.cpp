@@ -43,6 +43,8 @@ FileSystemCalls named_calls_without_creation(const FileSystemCalls& calls,
     if (file == kNoFile) {
       names->failed = path;
     } else {
+      // A weaker mode that opened it: the refusals before it are no failure.
+      names->failed.clear();
       names->by_handle[file] = path;
     }
     return file;
