@@ -15,8 +15,6 @@
 
 namespace subedit {
 
-namespace {
-
 // Reads the counts of records 1 to 30, reopening the file for each, so that
 // nothing stays open while the menu waits. A missing file is created empty
 // and every count of it reads as 0.
@@ -31,6 +29,8 @@ SubfolderCounts load_counts() {
   addon::close_all();
   return counts;
 }
+
+namespace {
 
 // One pass: fresh counts from disk, the menu, the typed line and what it
 // asks for. Returns when a new pass is to begin; ends the program on any

@@ -43,6 +43,8 @@ void draw_dialog(const FolderEntry& folder, int current_count) {
   addon::print_line("");
 }
 
+}  // namespace
+
 // Copies the group for the new count out of the byte table and writes it
 // twice, overlapping, so that the count and the byte after it both hold it.
 void write_new_count(const FolderEntry& folder, float count) {
@@ -60,8 +62,6 @@ void write_new_count(const FolderEntry& folder, float count) {
   }
   addon::close_all();
 }
-
-}  // namespace
 
 std::int32_t table_position_for(float count) {
   // The rounding follows the current mode, which is round-half-to-even

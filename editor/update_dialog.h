@@ -14,6 +14,10 @@ namespace subedit {
 // pass, which shows what is on disk.
 void run_update_dialog(const FolderEntry& folder, int current_count);
 
+// The dialog's change of a folder's count, which the scripting form makes
+// too: the group for the count from TPN.fil, written into Randplan.fil.
+void write_new_count(const FolderEntry& folder, float count);
+
 // Where the byte group for a typed count is read from the byte table: the
 // count plus one, rounded to the nearest whole position, halves to even.
 std::int32_t table_position_for(float count);

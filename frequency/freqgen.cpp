@@ -40,13 +40,6 @@ void draw_notice() {
   addon::print_line("");
 }
 
-// Opens the settings file and leaves it open while the program waits.
-int read_current_code() {
-  addon::close_all();
-  addon::open_binary(kSettingsFile, kSettingsFileNumber);
-  return addon::read_byte_value(kSettingsFileNumber, kFrequencyCodePosition);
-}
-
 // Names the setting found in the file; a code of no level shows nothing.
 void draw_status(int code) {
   color(blinking(kYellow));
@@ -94,21 +87,39 @@ const FrequencyLevel* wait_for_choice() {
   }
 }
 
-// Copies the chosen level's group out of the byte table onto the setting
-// and confirms what was copied: the confirmation follows the byte found in
-// the table, not the key pressed.
-[[noreturn]] void write_choice(const FrequencyLevel& chosen) {
+}  // namespace
+
+addon::ByteGroup fetch_level_group(const FrequencyLevel& level) {
   addon::close_all();
   addon::open_binary(kSettingsFile, kSettingsFileNumber);
-  const addon::ByteGroup group = addon::fetch_table_group(kSettingsFileNumber, chosen.code);
-  const int new_code = addon::group_value(group);
-  // Set before the write, so that a failure report shows in this colour.
-  color(blinking(kYellow));
+  return addon::fetch_table_group(kSettingsFileNumber, level.code);
+}
+
+void write_level_group(const addon::ByteGroup& group) {
   {
     const addon::WholeChange change;  // the group's four bytes, whole
     addon::write_byte_group(kSettingsFileNumber, kFrequencyCodePosition, group);
   }
   addon::close_all();
+}
+
+int read_current_code() {
+  addon::close_all();
+  addon::open_binary(kSettingsFile, kSettingsFileNumber);
+  return addon::read_byte_value(kSettingsFileNumber, kFrequencyCodePosition);
+}
+
+namespace {
+
+// Copies the chosen level's group out of the byte table onto the setting
+// and confirms what was copied: the confirmation follows the byte found in
+// the table, not the key pressed.
+[[noreturn]] void write_choice(const FrequencyLevel& chosen) {
+  const addon::ByteGroup group = fetch_level_group(chosen);
+  const int new_code = addon::group_value(group);
+  // Set before the write, so that a failure report shows in this colour.
+  color(blinking(kYellow));
+  write_level_group(group);
   addon::print_line("");
   addon::print_line("");
   color(blinking(kYellow));

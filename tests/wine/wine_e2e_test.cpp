@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -772,10 +773,10 @@ CapturedRun run_exe_with(const char* exe, const std::vector<std::string>& argume
   return run_captured(argv, dir.path(), {{"WINEPREFIX", WINE_PREFIX}, {"WINEDEBUG", "-all"}});
 }
 
-// /? is the platform's form of help; any other argument is refused with
-// one line (a Windows text line, ending in CR LF) on standard error and
-// status 2, and no data file is made.
-TEST(WineCommandLine, SlashQuestionIsHelpAndAnyOtherArgumentIsRefused) {
+// /? is the platform's form of help; a wrong argument is refused with one
+// line (a Windows text line, ending in CR LF) on standard error and status
+// 2, and no data file is made.
+TEST(WineCommandLine, SlashQuestionIsHelpAndAWrongArgumentIsRefused) {
   for (const auto& [exe, name] :
        {std::pair<const char*, std::string>{SUBEDIT_EXE, "SUBEDIT"}, {FREQGEN_EXE, "FREQGEN"}}) {
     SCOPED_TRACE(name);
@@ -784,18 +785,251 @@ TEST(WineCommandLine, SlashQuestionIsHelpAndAnyOtherArgumentIsRefused) {
       const CapturedRun help = run_exe_with(exe, {"/?"}, dir);
       EXPECT_EQ(help.status, 0);
       EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;
+      // The usage names the platform's own forms and its console.
+      EXPECT_NE(help.output.find("/?, -h, --help"), std::string::npos) << help.output;
+      EXPECT_NE(help.output.find("console window"), std::string::npos) << help.output;
+      for (const char* posix_only : {"terminal", "signal"})
+        EXPECT_EQ(help.output.find(posix_only), std::string::npos) << posix_only;
       EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was made";
     }
-    for (const char* refused : {"foo", "--helpx", "/h"}) {
+    const struct {
+      const char* argument;
+      std::string problem;
+    } kRefused[] = {
+        {"foo", "no such folder or file 'foo'"},
+        {"--helpx", "unknown argument '--helpx'"},
+        {"/h", "no such folder or file '/h'"},
+    };
+    for (const auto& refused : kRefused) {
       TempDir dir;
-      const CapturedRun run = run_exe_with(exe, {refused}, dir);
-      EXPECT_EQ(run.status, 2) << refused;
-      EXPECT_EQ(run.errors,
-                name + ": unknown argument '" + refused + "'; try '" + name + " --help'\r\n");
+      const CapturedRun run = run_exe_with(exe, {refused.argument}, dir);
+      EXPECT_EQ(run.status, 2) << refused.argument;
+      EXPECT_EQ(run.errors, name + ": " + refused.problem + "; try '" + name + " --help'\r\n");
       EXPECT_EQ(run.output, "");
       EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was made";
     }
   }
+}
+
+// A path as Explorer passes it for a dropped file: the Windows form of a
+// path of this system (Wine's drive Z: is /).
+std::string windows_path(const std::filesystem::path& path) {
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+// A folder whose name has blanks and letters beyond ASCII, as players'
+// folders do, with both data files.
+constexpr const char* kPlayersFolder = "Sp\xC3\xA4te Spiele \xC3\xBC \xD0\x96";
+
+TEST(WineCommandLine, ADroppedDataFileOpensItsFolder) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const fs::path folder = dir.path() / kPlayersFolder;
+  fs::create_directory(folder);
+  const auto counts = subedit_screens::known_counts();
+  dir.write_file(std::string(kPlayersFolder) + "/TPN.fil", make_tpn_image());
+  dir.write_file(std::string(kPlayersFolder) + "/Randplan.fil", make_randplan_image(counts));
+
+  PtySession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\" \"$2\"",
+                       WINE_PROGRAM, SUBEDIT_EXE, windows_path(folder / "RANDPLAN.FIL")};
+  options.working_directory = dir.path();
+  options.environment = wine_environment();
+  PtySession s(options);
+  EXPECT_EQ(wait_for(s, subedit_screens::menu_screen(counts), false), "") << s.screen_text();
+  s.send("z\r");
+  const auto end = s.wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s.screen_text();
+  EXPECT_EQ(end->code, 0);
+  // It worked in the folder, not where it was started.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{kPlayersFolder});
+
+  // The scripting forms reach the same folder, also through the \\?\ form.
+  const CapturedRun set =
+      run_exe_with(SUBEDIT_EXE, {"--set", "c=44", windows_path(folder / "tpn.fil")}, dir);
+  EXPECT_EQ(set.status, 0) << set.errors;
+  const CapturedRun list =
+      run_exe_with(SUBEDIT_EXE, {"--list", "\\\\?\\" + windows_path(folder)}, dir);
+  EXPECT_EQ(list.status, 0) << list.errors;
+  EXPECT_NE(list.output.find("C\t109K\t44\r\n"), std::string::npos) << list.output;
+  const CapturedRun show =
+      run_exe_with(FREQGEN_EXE, {"--show", "\\\\?\\" + windows_path(folder / "TPN.fil")}, dir);
+  EXPECT_EQ(show.status, 0) << show.errors;
+  EXPECT_EQ(show.output.substr(0, 2), "1\t") << show.output;
+}
+
+// ---- a console window of its own ----
+
+// A private X server for the console windows of one test, on a display
+// number it picks itself; nothing when one cannot be started.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      const std::string fd = std::to_string(ends[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ends[1]);
+    std::string number;
+    char c = 0;
+    pollfd p{ends[0], POLLIN, 0};
+    while (::poll(&p, 1, 10000) > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ends[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateXServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+bool on_path(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The output of a shell command, with DISPLAY set.
+std::string command_output(const std::string& display, const std::string& command) {
+  const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(line.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The Wine prefix of the console windows: one of their own, made once
+// beside the build's, so that the desktop of a Wine started elsewhere
+// without an X server (a test running at the same time) is not theirs.
+std::string own_window_prefix() { return std::string(WINE_PREFIX) + "-windows"; }
+
+bool ensure_own_window_prefix() {
+  const std::string prefix = own_window_prefix();
+  if (std::filesystem::exists(prefix + "/system.reg")) return true;
+  const std::string command = "env WINEPREFIX='" + prefix + "' WINEDEBUG=-all '" + WINE_PROGRAM +
+                              "' wineboot --init >/dev/null 2>&1 && env WINEPREFIX='" + prefix +
+                              "' wineserver -w";
+  return std::system(command.c_str()) == 0 && std::filesystem::exists(prefix + "/system.reg");
+}
+
+// Ends every Wine process of the prefix, and its server.
+void stop_own_window_prefix() {
+  const std::string command =
+      "env WINEPREFIX='" + own_window_prefix() + "' wineserver -k >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) std::cerr << "the Wine server was not running\n";
+}
+
+// The program in a console window of its own (as a double-click or a drop
+// gives it), on the X server; its pid, or -1.
+pid_t start_in_own_window(const std::string& display, const char* exe,
+                          const std::vector<std::string>& arguments, const TempDir& dir) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ::setenv("WINEPREFIX", own_window_prefix().c_str(), 1);
+  ::setenv("WINEDEBUG", "-all", 1);
+  const int null = ::open("/dev/null", O_RDWR);
+  for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+  std::vector<std::string> argv{WINE_PROGRAM, "wineconsole", exe};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  ::execv(WINE_PROGRAM, pointers.data());
+  ::_exit(127);
+}
+
+// The exit status once the process has ended within the time; -1 when it
+// is still running then, -2 when it ended by a signal.
+int status_within(pid_t pid, std::chrono::milliseconds how_long) {
+  const auto deadline = Clock::now() + how_long;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    if (Clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+// A file dropped onto the program that is none of its data files: the
+// line stays in the window, which waits for a key, and the key ends the
+// program with status 2. The usage, written without fault, does not wait.
+TEST(WineCommandLine, AWrongArgumentInAWindowOfItsOwnWaitsForAKey) {
+  for (const char* needed : {"Xvfb", "xdotool"}) {
+    if (!on_path(needed)) GTEST_SKIP() << needed << " is not installed";
+  }
+  if (!ensure_own_window_prefix()) GTEST_SKIP() << "no Wine prefix for the windows";
+  const PrivateXServer x;
+  if (x.display().empty()) GTEST_SKIP() << "no X server could be started";
+  struct StopAtEnd {
+    ~StopAtEnd() { stop_own_window_prefix(); }
+  } stop;
+  TempDir dir;
+  dir.write_file("notes.txt", {'x'});
+
+  const pid_t version = start_in_own_window(x.display(), SUBEDIT_EXE, {"--version"}, dir);
+  ASSERT_GT(version, 0);
+  EXPECT_EQ(status_within(version, kWineTimeout), 0) << "--version waited or failed";
+
+  const pid_t refused =
+      start_in_own_window(x.display(), SUBEDIT_EXE, {windows_path(dir.path() / "notes.txt")}, dir);
+  ASSERT_GT(refused, 0);
+  std::string window;
+  int early = -1;
+  const auto deadline = Clock::now() + kWineTimeout;
+  while (window.empty() && Clock::now() < deadline && early == -1) {
+    window = command_output(x.display(), "xdotool search --name SUBEDIT");
+    if (const std::size_t end = window.find('\n'); end != std::string::npos) window.resize(end);
+    early = status_within(refused, 200ms);
+  }
+  if (window.empty()) {
+    if (early == -1) {
+      ::kill(refused, SIGKILL);
+      ::waitpid(refused, nullptr, 0);
+    }
+    FAIL() << "no console window came up (status " << early << ")";
+  }
+  // Long after the line was written, the window still waits.
+  ASSERT_EQ(status_within(refused, 3s), -1) << "the window closed by itself";
+  command_output(x.display(), "xdotool key --window " + window + " x");
+  const int status = status_within(refused, kWineTimeout);
+  EXPECT_EQ(status, 2);
+  if (status == -1) {
+    ::kill(refused, SIGKILL);
+    ::waitpid(refused, nullptr, 0);
+  }
+  // Nothing was made or touched.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"notes.txt"});
 }
 
 TEST(WineWaiting, TheWaitBlocksAtTheMenuAndWhileTheHeadingBlinks) {

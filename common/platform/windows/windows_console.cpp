@@ -66,6 +66,13 @@ KeyRecord record_fields(const KEY_EVENT_RECORD& e) {
 
 }  // namespace
 
+bool console_window_is_own(HANDLE input) {
+  // A console without a visible window (Wine's on a terminal) is not.
+  DWORD processes[2] = {};
+  return is_console(input) && ::GetConsoleProcessList(processes, 2) == 1 &&
+         console_window_visible();
+}
+
 WindowsConsole::WindowsConsole()
     : in_(::GetStdHandle(STD_INPUT_HANDLE)), out_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
   input_console_ = is_console(in_);
@@ -83,10 +90,7 @@ WindowsConsole::WindowsConsole()
     // Started with a double-click: the console window is this program's
     // alone, and closes when it ends. It shows the 80 x 25 screen and no
     // rows beyond it.
-    DWORD processes[2] = {};
-    // A console without a visible window (Wine's on a terminal) is not.
-    owns_window_ =
-        input_console_ && ::GetConsoleProcessList(processes, 2) == 1 && console_window_visible();
+    owns_window_ = console_window_is_own(in_);
     if (owns_window_) {
       fit_own_window();
       info.dwCursorPosition = COORD{0, 0};

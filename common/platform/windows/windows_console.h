@@ -18,6 +18,11 @@
 
 namespace addon {
 
+// Whether the console of this input is the program's alone, in a window
+// that closes when it ends: started with a double-click or by a file
+// dropped onto it.
+bool console_window_is_own(HANDLE input);
+
 class WindowsConsole final : public TerminalPort {
  public:
   // Uses the standard input and output handles. While it lives, its
