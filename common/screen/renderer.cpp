@@ -115,14 +115,23 @@ std::string Renderer::hidden_text_back() const {
   if (blink_text_shown_ || traits_.shows_blinking || !front_known_ || notice_end_row_ > 0)
     return out;
   // Written where the program cannot paint any more (a signal's end):
-  // each blinking glyph that shows as a blank now, in its colours.
+  // each blinking glyph that shows as a blank now, in its colours, a run
+  // of them at a time.
   for (int r = 1; r <= visible_rows(); ++r) {
+    bool in_run = false;
+    CellAttr run_attr{};
     for (int c = 1; c <= visible_cols(); ++c) {
       const Cell& cell = model_.cell(r, c);
-      if (!cell.attr.blink || is_blank(cell.code)) continue;
-      ansi::append_cursor_position(out, r, c);
-      ansi::append_attribute(out, CellAttr{static_cast<std::uint8_t>(cell.attr.fg & 15),
-                                           static_cast<std::uint8_t>(cell.attr.bg & 7), false});
+      if (!cell.attr.blink || is_blank(cell.code)) {
+        in_run = false;
+        continue;
+      }
+      const CellAttr attr{static_cast<std::uint8_t>(cell.attr.fg & 15),
+                          static_cast<std::uint8_t>(cell.attr.bg & 7), false};
+      if (!in_run) ansi::append_cursor_position(out, r, c);
+      if (!in_run || attr != run_attr) ansi::append_attribute(out, attr);
+      in_run = true;
+      run_attr = attr;
       out += glyph(cell.code);
     }
   }
