@@ -181,8 +181,14 @@ bool sets_blinking(std::string_view out) {
     std::size_t end = i + 2;
     while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3f) ++end;
     if (end >= out.size()) break;
-    const std::string params = ";" + std::string(out.substr(i + 2, end - i - 2)) + ";";
-    if (out[end] == 'm' && params.find(";5;") != std::string::npos) return true;
+    if (out[end] != 'm') continue;
+    std::string_view params = out.substr(i + 2, end - i - 2);
+    for (;;) {
+      const std::size_t semicolon = params.find(';');
+      if (params.substr(0, semicolon) == "5") return true;
+      if (semicolon == std::string_view::npos) break;
+      params.remove_prefix(semicolon + 1);
+    }
   }
   return false;
 }
@@ -225,6 +231,32 @@ TEST(ProgramBlinking, TheHeadingTurnsWhereTheTerminalCannotBlink) {
     s->send_signal(SIGTERM);
     ASSERT_TRUE(s->wait_exit(kScreenTimeout).has_value());
     EXPECT_TRUE(s->wait_output_end(kScreenTimeout));
+  }
+}
+
+// A signal's end in either phase gives the whole terminal back: the
+// blinking text drawn again, the cursor shown, the erase last.
+TEST(ProgramBlinking, ASignalEndInEitherPhaseGivesEverythingBack) {
+  using namespace freqgen_screens;
+  for (const int delay_ms : {0, 90, 180, 270, 360}) {
+    SCOPED_TRACE(delay_ms);
+    TempDir dir;
+    dir.write_file("TPN.fil", make_tpn_image(4096, 80));
+    auto s = start(FREQGEN_PATH, dir, {"TERM=no-such-terminal"});
+    EXPECT_EQ(wait_for_screen(*s, first_screen(kStatus80)), "") << s->screen_text();
+    s->wait_until([] { return false; }, std::chrono::milliseconds(delay_ms));
+    s->send_signal(SIGTERM);
+    ASSERT_TRUE(s->wait_exit(kScreenTimeout).has_value());
+    EXPECT_TRUE(s->wait_output_end(kScreenTimeout));
+    EXPECT_TRUE(s->cursor_visible());
+    EXPECT_EQ(s->output().substr(s->output().size() - 9), "\x1b[J\x1b[?25h")
+        << "the erase comes last";
+    for (const auto& [row, want] : first_screen(kStatus80)) {
+      std::u32string got;
+      for (int col = 1; col <= static_cast<int>(want.cells.size()); ++col)
+        got.push_back(s->cell(row, col).ch);
+      EXPECT_TRUE(got == want.cells) << "row " << row << ": " << s->row_text(row);
+    }
   }
 }
 
