@@ -45,7 +45,7 @@ start_x() {
   echo "$number"
 }
 
-# Milliseconds-based wait: until the command succeeds or $1 tenths pass.
+# Waits until the command succeeds, or $1 tenths of a second have passed.
 wait_for() {
   local tenths=$1
   shift
