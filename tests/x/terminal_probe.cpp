@@ -6,18 +6,24 @@
 // visibility (DECRQM 1, 66 and 25). A device-attributes request comes
 // last: every terminal answers it, and in order, so once its answer is in
 // no other is still on the way. A question the terminal does not answer
-// is written as "none".
+// is written as "none". The cursor's position is written too, for the
+// screenshots of the cursor cell; it is not part of the state compared.
 //
 //   terminal_probe FILE          the state, into FILE
 //   terminal_probe mean PPM X Y W H
 //                                the mean brightness (0-255) of a part of
 //                                a binary PPM picture, for the screenshots
+//   terminal_probe box PPM X Y W H
+//                                "x y w h" of what, inside that part,
+//                                differs from the colour at its middle: in
+//                                an empty window, the cursor's cell
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +69,20 @@ std::string answer(const std::string& replies, const std::string& start) {
   return printable(replies.substr(from, end - from));
 }
 
+// The cursor position report, CSI row ; column R, as "row;column".
+std::string cursor_position(const std::string& replies) {
+  for (std::size_t at = replies.find("\x1b["); at != std::string::npos;
+       at = replies.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    while (i < replies.size() &&
+           (std::isdigit(static_cast<unsigned char>(replies[i])) != 0 || replies[i] == ';'))
+      ++i;
+    if (i < replies.size() && replies[i] == 'R' && i > at + 2)
+      return replies.substr(at + 2, i - at - 2);
+  }
+  return "none";
+}
+
 int probe(const char* file) {
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
   if (tty < 0) return 2;
@@ -79,6 +99,7 @@ int probe(const char* file) {
       "\x1b[?1$p"        // cursor keys: normal or application
       "\x1b[?66$p"       // the keypad: numeric or application
       "\x1b[?25$p"       // the cursor shown or hidden
+      "\x1b[6n"          // where the cursor stands (for the screenshots)
       "\x1b[c";          // device attributes: the last answer
   if (::write(tty, queries.data(), queries.size()) < 0) return 2;
   std::string replies;
@@ -111,29 +132,64 @@ int probe(const char* file) {
       << "cursor-colour " << answer(replies, "\x1b]12;") << "\n"
       << "cursor-keys " << answer(replies, "\x1b[?1;") << "\n"
       << "keypad " << answer(replies, "\x1b[?66;") << "\n"
-      << "cursor-visible " << answer(replies, "\x1b[?25;") << "\n";
+      << "cursor-visible " << answer(replies, "\x1b[?25;") << "\n"
+      << "cursor-position " << cursor_position(replies) << "\n";
   return out ? 0 : 2;
 }
 
-int mean(const char* file, int x, int y, int w, int h) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
+struct Picture {
   int width = 0;
   int height = 0;
-  int max = 0;
-  in >> magic >> width >> height >> max;
-  in.get();
-  if (magic != "P6" || max != 255 || width <= 0 || height <= 0) return 2;
-  const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto uwidth = static_cast<std::size_t>(width);
-  if (pixels.size() < uwidth * static_cast<std::size_t>(height) * 3) return 2;
+  std::string pixels;  // RGB, row by row
+
+  bool read(const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    if (magic != "P6" || max != 255 || width <= 0 || height <= 0) return false;
+    pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+  }
+  std::string at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          3;
+    return pixels.substr(i, 3);
+  }
+};
+
+int box(const char* file, int x, int y, int w, int h) {
+  Picture picture;
+  if (!picture.read(file)) return 2;
+  const int right = std::min(x + w, picture.width);
+  const int bottom = std::min(y + h, picture.height);
+  if (x < 0 || y < 0 || right <= x || bottom <= y) return 2;
+  const std::string background = picture.at((x + right) / 2, (y + bottom) / 2);
+  int left = right, top = bottom, last_x = -1, last_y = -1;
+  for (int row = y; row < bottom; ++row) {
+    for (int col = x; col < right; ++col) {
+      if (picture.at(col, row) == background) continue;
+      left = std::min(left, col);
+      top = std::min(top, row);
+      last_x = std::max(last_x, col);
+      last_y = std::max(last_y, row);
+    }
+  }
+  if (last_x < 0) return 1;
+  std::printf("%d %d %d %d\n", left, top, last_x - left + 1, last_y - top + 1);
+  return 0;
+}
+
+int mean(const char* file, int x, int y, int w, int h) {
+  Picture picture;
+  if (!picture.read(file)) return 2;
   long sum = 0;
   long count = 0;
-  for (int row = y; row < y + h && row < height; ++row) {
-    for (int col = x; col < x + w && col < width; ++col) {
-      const std::size_t at =
-          (static_cast<std::size_t>(row) * uwidth + static_cast<std::size_t>(col)) * 3;
-      for (std::size_t c = 0; c < 3; ++c) sum += static_cast<unsigned char>(pixels[at + c]);
+  for (int row = std::max(y, 0); row < y + h && row < picture.height; ++row) {
+    for (int col = std::max(x, 0); col < x + w && col < picture.width; ++col) {
+      for (const char c : picture.at(col, row)) sum += static_cast<unsigned char>(c);
       count += 3;
     }
   }
@@ -149,6 +205,9 @@ int main(int argc, char** argv) {
   if (argc == 7 && std::string(argv[1]) == "mean")
     return mean(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                 std::atoi(argv[6]));
-  std::fprintf(stderr, "usage: terminal_probe FILE | terminal_probe mean PPM X Y W H\n");
+  if (argc == 7 && std::string(argv[1]) == "box")
+    return box(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+               std::atoi(argv[6]));
+  std::fprintf(stderr, "usage: terminal_probe FILE | terminal_probe mean|box PPM X Y W H\n");
   return 2;
 }

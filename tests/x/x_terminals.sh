@@ -7,8 +7,9 @@
 # the cursor's style and colour, the cursor-key and keypad modes, whether
 # the cursor shows; every answer after the end must equal the one before.
 # Where no question reaches the state, screenshots do: urxvt's blinking
-# heading changes between shots, and the cursor cell stands out from its
-# neighbours on a light background.
+# heading changes between shots, the cursor cell stands out from its
+# neighbours on a light background, and after an end the terminal's own
+# cursor looks as it did before.
 #
 #   tests/x/x_terminals.sh BUILD_DIR WORK_DIR
 #
@@ -88,7 +89,7 @@ terminal_command() {
   [ "$light" = light ] && colours=(-fg black -bg white)
   case $term in
     xterm) echo xterm -geometry 80x25 "${colours[@]}" ;;
-    urxvt) echo urxvt -geometry 80x25 "${colours[@]}" ;;
+    urxvt) echo urxvt +sb -geometry 80x25 "${colours[@]}" ;;
     st) echo stterm -g 80x25 ;;
   esac
 }
@@ -104,6 +105,9 @@ start_case() {
   DIR=$WORK/$term-$X-$((++CASES))
   mkdir -p "$DIR"
   "$DEMO_DATA" "$DIR" >/dev/null
+  # "held": the shell waits before the program and after the last probe,
+  # for the screenshots of the terminal's own cursor.
+  [ "${5:-}" = held ] && touch "$DIR/hold"
   if [ "$data" = fifo ]; then
     local file=Randplan.fil
     [ "$program" = FREQGEN ] && file=TPN.fil
@@ -116,15 +120,24 @@ start_case() {
 cd "$DIR" || exit 1
 echo \$\$ >shell.pid
 "$PROBE" before.txt
+while [ -e hold ] && [ ! -e go ]; do sleep 0.1; done
 "$path"
 "$PROBE" after.txt
 echo done >finished
+while [ -e hold ] && [ ! -e close ]; do sleep 0.1; done
 INNER
   # shellcheck disable=SC2046
   DISPLAY=:$X $(terminal_command "$term" "$light") -e sh "$DIR/run.sh" >/dev/null 2>&1 &
   TERMINAL_PID=$!
   PID=""
   wait_for 100 test -s "$DIR/before.txt" || return 1
+  if [ -e "$DIR/hold" ]; then
+    # The pointer on the window gives it the focus: its cursor drawn whole.
+    DISPLAY=:$X xdotool mousemove 790 470 sleep 0.1 mousemove 200 150 >/dev/null 2>&1
+    sleep 0.3
+    DISPLAY=:$X import -window root -depth 8 "$DIR/own-cursor.ppm" 2>/dev/null
+    touch "$DIR/go"
+  fi
   wait_for 50 program_pid "$DIR" "$program" >/dev/null || return 1
   PID=$(program_pid "$DIR" "$program")
   # A screen that blinks by the program's turns never settles: after a
@@ -154,6 +167,7 @@ compare_states() {
     return
   fi
   while read -r field before; do
+    [ "$field" = cursor-position ] && continue  # the program moves it, rightly
     after=$(awk -v f="$field" '$1 == f {print $2}' "$DIR/after.txt")
     if [ "$before" = "$after" ]; then
       check ok
@@ -202,14 +216,19 @@ ends_in() {
   done
 }
 
-# The pixels of one cell (row, column) of the terminal's window: x y w h.
-cell_box() {
-  local row=$1 col=$2 geometry width height
+# The terminal's window on the display: its width and height.
+window_size() {
+  local geometry
   geometry=$(DISPLAY=:$X xwininfo -root -children | awk '/^ +0x/ && / [0-9]+x[0-9]+\+/ {
     for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$/) { print $i; exit } }')
-  width=${geometry%%x*}
-  height=${geometry#*x}
-  height=${height%%+*}
+  local width=${geometry%%x*} height=${geometry#*x}
+  echo "$width" "${height%%+*}"
+}
+
+# The pixels of one cell (row, column) of the terminal's window: x y w h.
+cell_box() {
+  local row=$1 col=$2 width height
+  read -r width height <<<"$(window_size)"
   # Cells fill the window but for a small border.
   local cw=$(((width - 4) / 80)) ch=$(((height - 4) / 25))
   echo $((2 + (col - 1) * cw)) $((2 + (row - 1) * ch)) "$cw" "$ch"
@@ -277,6 +296,50 @@ cursor_on_light() {
   compare_states "$term light SUBEDIT"
 }
 
+# After FREQGEN's end (it shows no typed-line cursor), the terminal's own
+# cursor looks as it did before, in every shot: its colour and style
+# given back (or never touched) where no question can tell.
+own_cursor_after_end() {
+  local term=$1 light=$2 row col before after i differs=""
+  if ! start_case "$term" FREQGEN ok "$light" held; then
+    check failed "$term $light: FREQGEN did not start for the cursor check"
+    touch "$DIR/close"
+    return
+  fi
+  keys n
+  if ! wait_for 100 test -e "$DIR/finished"; then
+    check failed "$term $light: FREQGEN did not end for the cursor check"
+    touch "$DIR/close"
+    return
+  fi
+  row=$(awk '$1 == "cursor-position" {split($2, p, ";"); print p[1]}' "$DIR/after.txt")
+  col=$(awk '$1 == "cursor-position" {split($2, p, ";"); print p[2]}' "$DIR/after.txt")
+  # The empty window before the program shows nothing but the cursor in
+  # the first cell: what differs from the background there is the cell.
+  local width height x0 y0 cw ch
+  read -r width height <<<"$(window_size)"
+  if ! read -r x0 y0 cw ch < <("$PROBE" box "$DIR/own-cursor.ppm" 2 2 $((width - 4)) $((height - 4))); then
+    check failed "$term $light: no cursor seen in the empty window"
+    touch "$DIR/close"
+    return
+  fi
+  before=$(shot_mean "$DIR/own-cursor.ppm" "$x0 $y0 $cw $ch")
+  local cell="$((x0 + (${col:-1} - 1) * cw)) $((y0 + (${row:-1} - 1) * ch)) $cw $ch"
+  for i in 1 2 3 4; do
+    DISPLAY=:$X import -window root -depth 8 "$DIR/after$i.ppm" 2>/dev/null
+    after=$(shot_mean "$DIR/after$i.ppm" "$cell")
+    if ((after - before > 12 || before - after > 12)); then differs+=" $after"; fi
+    sleep 0.2
+  done
+  if [ -z "$differs" ]; then
+    check ok
+  else
+    check failed "$term $light: the cursor after the end looks other than before ($before, after:$differs)"
+  fi
+  touch "$DIR/close"
+  wait_for 50 gone "$TERMINAL_PID" || kill "$TERMINAL_PID" 2>/dev/null
+}
+
 # One terminal's checks on a display of its own.
 terminal_checks() {
   local term=$1
@@ -290,6 +353,8 @@ terminal_checks() {
     urxvt) blinking_heading; cursor_on_light urxvt ;;
     xterm) cursor_on_light xterm ;;
   esac
+  own_cursor_after_end "$term" default
+  own_cursor_after_end "$term" light
   kill "$(cat "$WORK/$term.xvfb")" 2>/dev/null
   echo "$PASS $FAIL" >"$WORK/$term.counts"
 }
