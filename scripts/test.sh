@@ -203,6 +203,34 @@ release_sizes() {
   echo "${line%, }"
 }
 
+# Both programs in real X terminals under Xvfb (tests/x/x_terminals.sh):
+# what each end leaves in the terminal, asked of the terminal itself.
+# Skipped, with the reason, where no X server starts.
+phase_x_terminals() {
+  local log=$LOGS/x-terminals.log start=$SECONDS status last
+  bash tests/x/x_terminals.sh build/release build/x-terminals >"$log" 2>&1
+  status=$?
+  last=$(tail -n 1 "$log")
+  if [ "$status" -eq 77 ] && grep -q 'skipped:' "$log"; then
+    report "x terminals" "skipped: $(grep -m 1 'skipped:' "$log" | sed 's/.*skipped: //')"
+    SKIPPED=$((SKIPPED + 1))
+    return
+  fi
+  local passed failed
+  passed=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\1/p' <<<"$last")
+  failed=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\2/p' <<<"$last")
+  if [ -z "$passed" ]; then
+    report "x terminals" "no result; log: $log"
+    tail -n 20 "$log"
+    TROUBLE=1
+    return
+  fi
+  PASSED=$((PASSED + passed))
+  FAILED=$((FAILED + failed))
+  report "x terminals" "$last ($((SECONDS - start)) s); log: $log"
+  if [ "$failed" -gt 0 ]; then grep 'FAILED' "$log"; fi
+}
+
 # A short run of each fuzz target; scripts/fuzz.sh prints a line for each
 # and one for the whole.
 phase_fuzz() {
@@ -213,6 +241,7 @@ phase_fuzz() {
 phase_style
 phase_tests release "release tests"
 phase_tests asan "sanitizer tests"
+phase_x_terminals
 phase_windows
 phase_release
 phase_fuzz

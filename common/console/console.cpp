@@ -44,14 +44,25 @@ void Console::paint(const CursorMark& mark) {
       notice_window_ = window;
       refresh_restore_bytes();
     }
+    // The screen is not shown: nothing blinks.
+    blink_.stop();
+    output_->show_blinking_text(true);
     return;
   }
   // After a notice the output paints the whole screen by itself.
   notice_shown_ = false;
   if (repaint) output_->invalidate();
+  follow_blinking();
   const std::string bytes = output_->present(mark, window);
   if (!bytes.empty()) port_.write_output(bytes);
   refresh_restore_bytes();
+}
+
+void Console::follow_blinking() {
+  const std::int64_t now = port_.now_ms();
+  blink_.follow(output_->has_text_to_blink(), now);
+  blink_.turn_if_due(now);
+  output_->show_blinking_text(blink_.text_shown());
 }
 
 void Console::refresh_restore_bytes() {
@@ -145,8 +156,13 @@ Key Console::take_key() {
 void Console::wait_for_input(const CursorMark& mark) {
   paint(mark);
   if (!keys_.empty() || input_ended_) return;
-  const int timeout = input_terminal_ ? decoder_.ms_until_timeout(port_.now_ms()) : -1;
-  port_.wait_input(timeout);
+  const std::int64_t now = port_.now_ms();
+  // Where the program blinks text itself, the wait ends at the next turn
+  // of the phase (the caller paints it); otherwise it has no limit unless
+  // a key sequence is pending.
+  const std::int64_t timeout = shorter_wait(input_terminal_ ? decoder_.ms_until_timeout(now) : -1,
+                                            blink_.ms_until_turn(now));
+  port_.wait_input(static_cast<int>(timeout));
 }
 
 void Console::wait_for_any_key() {
@@ -206,6 +222,9 @@ void Console::give_back() {
   if (given_back_) return;
   given_back_ = true;
   hold_closing_window();
+  // Blinking text is left showing.
+  blink_.stop();
+  output_->show_blinking_text(true);
   paint(CursorMark{});
   const std::string restore = output_->restore_bytes();
   if (!restore.empty()) port_.write_output(restore);

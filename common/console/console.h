@@ -13,6 +13,7 @@
 #include "keys/key_decoder.h"
 #include "keys/redirected_key_decoder.h"
 #include "platform/terminal_port.h"
+#include "screen/blink_clock.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
 
@@ -91,11 +92,14 @@ class Console {
   void move_decoded_keys();
   void clear_keys();
   void refresh_restore_bytes();
+  // Starts, turns or stops the program's own blinking, for the paint.
+  void follow_blinking();
   void hold_closing_window();
 
   TerminalPort& port_;
   ScreenModel model_;
   std::unique_ptr<ScreenOutput> output_;
+  BlinkClock blink_;  // the phase where the program blinks text itself
   KeyDecoder decoder_;
   RedirectedKeyDecoder redirected_decoder_;
   std::deque<Key> keys_;

@@ -31,6 +31,10 @@ struct TerminalTraits {
   // The terminal's character set is UTF-8. Otherwise only ASCII may be
   // sent, and every byte typed is one character.
   bool utf8 = true;
+  // Text sent with the blinking attribute (SGR 5) blinks. Otherwise the
+  // attribute is never sent (some terminals draw it as a bright
+  // background) and the console blinks such text itself.
+  bool shows_blinking = true;
 };
 
 class TerminalPort {

@@ -89,6 +89,55 @@ void Renderer::erase_with(std::string& out, const Cell& erased) {
   }
 }
 
+// ---- Blinking done by the program ----
+
+Cell Renderer::as_shown(const Cell& cell) const {
+  if (traits_.shows_blinking || !cell.attr.blink) return cell;
+  const CellAttr steady{cell.attr.fg, cell.attr.bg, false};
+  // In the blank phase only the background shows.
+  if (!blink_text_shown_ && !is_blank(cell.code)) return Cell{32, steady};
+  return Cell{cell.code, steady};
+}
+
+bool Renderer::has_text_to_blink() const {
+  if (traits_.shows_blinking || !front_known_) return false;
+  for (int r = 1; r <= visible_rows(); ++r) {
+    for (int c = 1; c <= visible_cols(); ++c) {
+      const Cell& cell = model_.cell(r, c);
+      if (cell.attr.blink && !is_blank(cell.code)) return true;
+    }
+  }
+  return false;
+}
+
+std::string Renderer::hidden_text_back() const {
+  std::string out;
+  if (blink_text_shown_ || traits_.shows_blinking || !front_known_ || notice_end_row_ > 0)
+    return out;
+  // Written where the program cannot paint any more (a signal's end):
+  // each blinking glyph that shows as a blank now, in its colours, a run
+  // of them at a time.
+  for (int r = 1; r <= visible_rows(); ++r) {
+    bool in_run = false;
+    CellAttr run_attr{};
+    for (int c = 1; c <= visible_cols(); ++c) {
+      const Cell& cell = model_.cell(r, c);
+      if (!cell.attr.blink || is_blank(cell.code)) {
+        in_run = false;
+        continue;
+      }
+      const CellAttr attr{static_cast<std::uint8_t>(cell.attr.fg & 15),
+                          static_cast<std::uint8_t>(cell.attr.bg & 7), false};
+      if (!in_run) ansi::append_cursor_position(out, r, c);
+      if (!in_run || attr != run_attr) ansi::append_attribute(out, attr);
+      in_run = true;
+      run_attr = attr;
+      out += glyph(cell.code);
+    }
+  }
+  return out;
+}
+
 int Renderer::visible_rows() const { return std::min(kScreenRows, window_.rows); }
 int Renderer::visible_cols() const { return std::min(kScreenCols, window_.cols); }
 
@@ -129,8 +178,9 @@ void Renderer::on_clear() {
 }
 
 void Renderer::stream_char(std::uint8_t code, CellAttr attr) {
-  set_attribute_for(pending_, Cell{code, attr});
-  pending_ += glyph(code);
+  const Cell shown = as_shown(Cell{code, attr});
+  set_attribute_for(pending_, shown);
+  pending_ += glyph(shown.code);
 }
 
 // ---- Updates ----
@@ -218,7 +268,7 @@ void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
   std::size_t scrolled = 0;
   for (int r = 1; r <= bottom; ++r) {
     for (int c = 1; c <= cols; ++c) {
-      const Cell& want = model_.cell(r, c);
+      const Cell want = as_shown(model_.cell(r, c));
       if (!looks_same(want, front_at(r, c))) ++in_place;
       const Cell moved = r + k <= bottom ? front_at(r + k, c) : scrolled_in;
       if (!looks_same(want, moved)) ++scrolled;
@@ -245,13 +295,13 @@ void Renderer::paint_changes(std::string& out) {
   const int cols = visible_cols();
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= cols; ++c) {
-      if (!looks_same(model_.cell(r, c), front_at(r, c))) put_cell(out, r, c);
+      if (!looks_same(as_shown(model_.cell(r, c)), front_at(r, c))) put_cell(out, r, c);
     }
   }
 }
 
 void Renderer::put_cell(std::string& out, int row, int col) {
-  const Cell& cell = model_.cell(row, col);
+  const Cell cell = as_shown(model_.cell(row, col));
   move_to(out, row, col);
   set_attribute_for(out, cell);
   out += glyph(cell.code);
@@ -265,7 +315,7 @@ std::size_t Renderer::redraw_cost(int row, int from, int to) const {
   if (!term_attr_known_) return kNoWay;
   std::size_t cost = 0;
   for (int c = from; c < to; ++c) {
-    const Cell& cell = model_.cell(row, c);
+    const Cell cell = as_shown(model_.cell(row, c));
     if (!drawable_with(cell, term_attr_)) return kNoWay;
     cost += glyph(cell.code).size();
   }
@@ -274,7 +324,7 @@ std::size_t Renderer::redraw_cost(int row, int from, int to) const {
 
 void Renderer::redraw(std::string& out, int row, int from, int to) {
   for (int c = from; c < to; ++c) {
-    const Cell& cell = model_.cell(row, c);
+    const Cell cell = as_shown(model_.cell(row, c));
     out += glyph(cell.code);
     front_at(row, c) = Cell{terminal_form(cell).code, term_attr_};
   }
@@ -412,7 +462,8 @@ std::optional<std::pair<int, int>> Renderer::erase_start() const {
 }
 
 std::string Renderer::restore_bytes() const {
-  std::string out(ansi::kDefaultCursor);
+  std::string out = hidden_text_back();
+  out += ansi::kDefaultCursor;
   if (traits_.sets_cursor_colour) out += ansi::kResetCursorColour;
   // Where the cursor is left, where the terminal's own colours begin, and
   // whether that is known at all (before the first clear the terminal's

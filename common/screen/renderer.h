@@ -53,6 +53,11 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // end of the program's text on, so that what follows is in the
   // terminal's own colours.
   std::string restore_bytes() const override;
+  // Where the terminal does not blink, blinking text is steady, shown in
+  // one phase and blank in the other; the next present() sends the cells
+  // that change with the phase.
+  bool has_text_to_blink() const override;
+  void show_blinking_text(bool shown) override { blink_text_shown_ = shown; }
 
  private:
   void on_char(std::uint8_t code, CellAttr attr) override;
@@ -98,12 +103,18 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   std::optional<std::pair<int, int>> erase_start() const;
   void place_mark(std::string& out, const CursorMark& mark);
   Cell& front_at(int row, int col);
+  // The model's cell as this terminal is to show it: where the program
+  // blinks, without the attribute, and blank in the blank phase.
+  Cell as_shown(const Cell& cell) const;
+  // In the blank phase, the bytes that draw the blinking text again.
+  std::string hidden_text_back() const;
   int visible_rows() const;
   int visible_cols() const;
 
   ScreenModel& model_;
   TerminalTraits traits_;
   bool cursor_colour_set_ = false;
+  bool blink_text_shown_ = true;
   std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;

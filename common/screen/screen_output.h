@@ -40,6 +40,10 @@ class ScreenOutput {
   // The bytes that give the output back in its default state; empty when
   // there is nothing to give back.
   virtual std::string restore_bytes() const = 0;
+  // Whether the screen has text that the program must blink itself (the
+  // terminal does not), and which phase to show: the text, or blanks.
+  virtual bool has_text_to_blink() const { return false; }
+  virtual void show_blinking_text(bool /*shown*/) {}
 };
 
 // The output for a terminal, or for redirected output; either attaches

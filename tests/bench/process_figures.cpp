@@ -33,8 +33,9 @@ struct Child {
 };
 
 // stdin_path: a file the program reads as its standard input instead of
-// the terminal (nullptr: the terminal).
-Child start(const char* path, const std::filesystem::path& dir, const char* stdin_path = nullptr) {
+// the terminal (nullptr: the terminal); term: the TERM it runs under.
+Child start(const char* path, const std::filesystem::path& dir, const char* stdin_path = nullptr,
+            const char* term = "xterm-256color") {
   Child child;
   winsize size{};
   size.ws_row = 25;
@@ -47,7 +48,7 @@ Child start(const char* path, const std::filesystem::path& dir, const char* stdi
       if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
       close(in);
     }
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term, 1);
     execl(path, path, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -339,12 +340,38 @@ void print_menu_memory(const char* installed_subedit) {
   std::printf("\n");
 }
 
+// The processor time of 5 s at SUBEDIT's dialog, whose heading blinks,
+// on a terminal where the program blinks it itself (urxvt's entry), and
+// the bytes those 5 s cost.
+void measure_own_blinking() {
+  const auto dir = make_folder();
+  Child child = start(SUBEDIT_PATH, dir, nullptr, "rxvt-unicode-256color");
+  if (!read_until(child, "programme", 10000) || write(child.master, "a\r", 2) != 2 ||
+      !read_until(child, "SKIN FOLDER", 10000)) {
+    std::printf("  the dialog was not shown\n");
+    finish(child, "nz\r");
+    return;
+  }
+  read_for(child, 200);
+  const std::size_t seen_before = child.seen.size();
+  const std::uint64_t before = cpu_ns(child.pid);
+  read_for(child, 5000);
+  const std::uint64_t after = cpu_ns(child.pid);
+  const std::size_t bytes = child.seen.size() - seen_before;
+  finish(child, "nz\r");
+  std::printf(
+      "  SUBEDIT dialog, heading blinked by the program: %.3f CPU ms and %zu bytes in 5 s\n",
+      static_cast<double>(after - before) / 1e6, bytes);
+  std::filesystem::remove_all(dir);
+}
+
 void print_process_figures() {
   std::printf("The programs on a pseudo-terminal\n");
   std::printf("  %-10s %14s %24s %16s\n", "program", "first screen ms", "CPU ms in 5 s of waiting",
               "peak memory MB");
   measure("SUBEDIT", SUBEDIT_PATH, "programme", "z\r");  // waits at its line prompt
   measure("FREQGEN", FREQGEN_PATH, "Change", "n");       // waits at its key poll
+  measure_own_blinking();
   std::printf("\n");
   std::printf("From a key's byte to the screen update, read back through the pseudo-terminal\n");
   measure_key_to_screen();

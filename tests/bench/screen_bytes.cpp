@@ -15,6 +15,7 @@
 #include "platform/terminal_port.h"
 #include "platform/windows/console_cells.h"
 #include "run/program_run.h"
+#include "screen/blink_clock.h"
 #include "screen/renderer.h"
 #include "screen/screen_model.h"
 #include "subedit.h"
@@ -194,6 +195,34 @@ void print_repaint(const char* label, const addon::ScreenModel& screen) {
               static_cast<double>(frame) / static_cast<double>(content));
 }
 
+// Where the terminal cannot blink, the program does: the bytes of one
+// turn to the blank phase and of one back, for the screen a run left,
+// and the cells that blink on it.
+void print_blink_turns(const char* label, const addon::ScreenModel& screen) {
+  addon::ScreenModel model;
+  addon::TerminalTraits traits;
+  traits.shows_blinking = false;
+  addon::Renderer renderer(model, traits);
+  model.clear();
+  std::size_t blinking = 0;
+  for (int row = 1; row <= addon::kTextRows; ++row) {
+    for (int col = 1; col <= addon::kScreenCols; ++col) {
+      const addon::Cell& cell = screen.cell(row, col);
+      model.set_cursor(row, col);
+      model.set_current_attr(cell.attr);
+      model.put_char(cell.code);
+      if (cell.attr.blink && cell.code != 32 && cell.code != 0 && cell.code != 255) ++blinking;
+    }
+  }
+  const addon::WindowSize window{25, 80};
+  renderer.present(addon::CursorMark{}, window);
+  renderer.show_blinking_text(false);
+  const std::size_t to_blank = renderer.present(addon::CursorMark{}, window).size();
+  renderer.show_blinking_text(true);
+  const std::size_t to_text = renderer.present(addon::CursorMark{}, window).size();
+  std::printf("  %-44s %6zu %8zu %8zu\n", label, blinking, to_blank, to_text);
+}
+
 std::size_t wait_bytes(const std::vector<std::size_t>& marks, std::size_t n) {
   return n < marks.size() ? marks[n] : 0;
 }
@@ -267,6 +296,16 @@ void print_screen_bytes() {
                 run(subedit::run_subedit, "SUBEDIT ", {"a\r"}, 255).screen);
   print_repaint("SUBEDIT main menu", run(subedit::run_subedit, "SUBEDIT ", {}, 3).screen);
   print_repaint("FREQGEN level menu and confirmation", freq.screen);
+  std::printf("\n");
+
+  std::printf(
+      "Blinking done by the program (a terminal that cannot blink): bytes per turn of the "
+      "phase, every %d ms\n",
+      static_cast<int>(addon::BlinkClock::kHalfPeriodMs));
+  std::printf("  %-44s %6s %8s %8s\n", "screen", "cells", "to blank", "to text");
+  print_blink_turns("SUBEDIT update dialog, count 15",
+                    run(subedit::run_subedit, "SUBEDIT ", {"a\r"}, 15).screen);
+  print_blink_turns("FREQGEN level menu and confirmation", freq.screen);
   std::printf("\n");
 }
 

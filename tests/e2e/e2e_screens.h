@@ -23,15 +23,26 @@ using namespace std::chrono_literals;
 // Generous: the sanitizer build and a loaded CI machine are slow.
 constexpr std::chrono::milliseconds kScreenTimeout = 10s;
 
+// Whether the terminal the program was started for blinks text itself:
+// the entries these tests use that name the blinking attribute. Under any
+// other TERM (unknown, unset) the program blinks such text by itself.
+inline bool term_shows_blinking(std::string_view term) {
+  for (const std::string_view known :
+       {"xterm", "xterm-256color", "screen", "screen-256color", "tmux", "tmux-256color"})
+    if (term == known) return true;
+  return false;
+}
+
 // What a cell must show: a glyph in its PC colour, blinking for 16 and
-// above; a blank shows only its background (black) and never blinks (on
-// the PC's screen blinking acts on the glyph alone, and some terminals show
-// a blinking blank as a lit block). No cell may be left in the terminal's
-// default colours: those are not the screen's.
-inline std::string cell_colour_fault(const ScreenCell& cell, char32_t want, int pc_colour) {
+// above (steady where the program blinks it, `sgr_blink` false); a blank shows only its background
+// (black) and never blinks (on the PC's screen blinking acts on the glyph alone, and some terminals
+// show a blinking blank as a lit block). No cell may be left in the terminal's default colours:
+// those are not the screen's.
+inline std::string cell_colour_fault(const ScreenCell& cell, char32_t want, int pc_colour,
+                                     bool sgr_blink = true) {
   const bool blank = want == U' ';
   const int want_fg = ansi::palette_index(pc_colour % 16);
-  const bool want_blink = pc_colour >= 16 && !blank;
+  const bool want_blink = sgr_blink && pc_colour >= 16 && !blank;
   if (cell.bg != 0) return "bg " + std::to_string(cell.bg) + ", want 0";
   if (cell.blink != want_blink) return want_blink ? "not blinking" : "blinking";
   if (blank ? cell.fg < 0 : cell.fg != want_fg)
@@ -45,16 +56,24 @@ inline std::string cell_colour_fault(const ScreenCell& cell, char32_t want, int 
 // (blank beyond the expected cells); with `colours`, every cell of the row,
 // blanks included, must show as cell_colour_fault() wants (the cells after
 // the expected ones as grey blanks).
-// Only the part inside the current window is compared.
+// Only the part inside the current window is compared. Where the program
+// blinks text itself, a blinking glyph may be in its blank phase.
 inline std::string screen_differences(const PtySession& s, const ExpectedScreen& expected,
                                       bool colours = true) {
   std::string out;
+  const bool sgr_blink = term_shows_blinking(s.term());
   for (const auto& [row, want] : expected) {
     if (row > s.rows()) continue;
     std::u32string want_cells = want.cells;
     want_cells.resize(static_cast<std::size_t>(s.cols()), U' ');
     std::u32string got_cells;
-    for (int col = 1; col <= s.cols(); ++col) got_cells.push_back(s.cell(row, col).ch);
+    for (int col = 1; col <= s.cols(); ++col) {
+      const std::size_t i = static_cast<std::size_t>(col - 1);
+      const char32_t ch = s.cell(row, col).ch;
+      const bool blank_phase =
+          !sgr_blink && ch == U' ' && i < want.colours.size() && want.colours[i] >= 16;
+      got_cells.push_back(blank_phase ? want_cells[i] : ch);
+    }
     if (got_cells != want_cells) {
       out += "row " + std::to_string(row) + ":\n  got  [" + utf8_of(got_cells) + "]\n  want [" +
              utf8_of(want_cells) + "]\n";
@@ -68,7 +87,8 @@ inline std::string screen_differences(const PtySession& s, const ExpectedScreen&
       const std::size_t i = static_cast<std::size_t>(col - 1);
       const int pc = i < want.colours.size() ? want.colours[i] : 7;
       const ScreenCell cell = s.cell(row, col);
-      const std::string fault = cell_colour_fault(cell, want_cells[i], pc);
+      const std::string fault =
+          cell_colour_fault(cell, cell.ch == U' ' ? U' ' : want_cells[i], pc, sgr_blink);
       if (fault.empty()) continue;
       if (wrong++ == 0) {
         first_wrong = "row " + std::to_string(row) + " col " + std::to_string(col) + " '" +

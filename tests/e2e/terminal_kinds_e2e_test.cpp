@@ -170,3 +170,95 @@ TEST(NonUtf8Locale, OnlyAsciiReachesTheTerminalAndTheStandInsStandWhereTheGlyphs
 
 }  // namespace
 }  // namespace addon::testing
+
+namespace addon::testing {
+namespace {
+
+// Whether any SGR sequence in the output names parameter 5 (blinking).
+bool sets_blinking(std::string_view out) {
+  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos;
+       i = out.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3f) ++end;
+    if (end >= out.size()) break;
+    if (out[end] != 'm') continue;
+    std::string_view params = out.substr(i + 2, end - i - 2);
+    for (;;) {
+      const std::size_t semicolon = params.find(';');
+      if (params.substr(0, semicolon) == "5") return true;
+      if (semicolon == std::string_view::npos) break;
+      params.remove_prefix(semicolon + 1);
+    }
+  }
+  return false;
+}
+
+// On a terminal that cannot blink, the dialog's heading (row 8) blinks by
+// the program's own turns: steady text and blanks by turns, the attribute
+// never sent; the end leaves it showing. Where the terminal blinks, the
+// attribute does it and the row stays.
+TEST(ProgramBlinking, TheHeadingTurnsWhereTheTerminalCannotBlink) {
+  using namespace subedit_screens;
+  for (const bool terminal_blinks : {false, true}) {
+    SCOPED_TRACE(terminal_blinks ? "xterm" : "unknown terminal");
+    TempDir dir;
+    dir.write_file("TPN.fil", make_tpn_image(4096, 80));
+    dir.write_file("Randplan.fil", make_randplan_image(known_counts()));
+    auto s = start(SUBEDIT_PATH, dir, {terminal_blinks ? "TERM=xterm" : "TERM=no-such-terminal"});
+    EXPECT_EQ(wait_for_screen(*s, menu_screen(known_counts())), "") << s->screen_text();
+    s->send("a\r");
+    EXPECT_EQ(wait_for_screen(*s, dialog_screen_of_a()), "") << s->screen_text();
+    const std::string heading = s->row_text_trimmed(8);
+    ASSERT_FALSE(heading.empty());
+    bool blank_seen = false;
+    bool text_again = false;
+    bool blink_seen = false;
+    s->wait_until(
+        [&] {
+          blink_seen = blink_seen || s->cell(8, 3).blink;
+          const std::string now = s->row_text_trimmed(8);
+          if (now.empty()) blank_seen = true;
+          if (blank_seen && now == heading) text_again = true;
+          return text_again;
+        },
+        std::chrono::milliseconds(1500));
+    EXPECT_EQ(blank_seen, !terminal_blinks);
+    EXPECT_EQ(text_again, !terminal_blinks);
+    EXPECT_EQ(sets_blinking(s->output()), terminal_blinks);
+    EXPECT_EQ(blink_seen, terminal_blinks);
+    s->send("n");
+    EXPECT_EQ(wait_for_screen(*s, menu_screen(known_counts())), "") << s->screen_text();
+    s->send_signal(SIGTERM);
+    ASSERT_TRUE(s->wait_exit(kScreenTimeout).has_value());
+    EXPECT_TRUE(s->wait_output_end(kScreenTimeout));
+  }
+}
+
+// A signal's end in either phase gives the whole terminal back: the
+// blinking text drawn again, the cursor shown, the erase last.
+TEST(ProgramBlinking, ASignalEndInEitherPhaseGivesEverythingBack) {
+  using namespace freqgen_screens;
+  for (const int delay_ms : {0, 90, 180, 270, 360}) {
+    SCOPED_TRACE(delay_ms);
+    TempDir dir;
+    dir.write_file("TPN.fil", make_tpn_image(4096, 80));
+    auto s = start(FREQGEN_PATH, dir, {"TERM=no-such-terminal"});
+    EXPECT_EQ(wait_for_screen(*s, first_screen(kStatus80)), "") << s->screen_text();
+    s->wait_until([] { return false; }, std::chrono::milliseconds(delay_ms));
+    s->send_signal(SIGTERM);
+    ASSERT_TRUE(s->wait_exit(kScreenTimeout).has_value());
+    EXPECT_TRUE(s->wait_output_end(kScreenTimeout));
+    EXPECT_TRUE(s->cursor_visible());
+    EXPECT_EQ(s->output().substr(s->output().size() - 9), "\x1b[J\x1b[?25h")
+        << "the erase comes last";
+    for (const auto& [row, want] : first_screen(kStatus80)) {
+      std::u32string got;
+      for (int col = 1; col <= static_cast<int>(want.cells.size()); ++col)
+        got.push_back(s->cell(row, col).ch);
+      EXPECT_TRUE(got == want.cells) << "row " << row << ": " << s->row_text(row);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace addon::testing

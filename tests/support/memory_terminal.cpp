@@ -26,6 +26,7 @@ long MemoryTerminal::read_input(char* buffer, std::size_t size) {
 }
 
 bool MemoryTerminal::wait_input(int timeout_ms) {
+  wait_limits_.push_back(timeout_ms);
   // Input is "readable" while the script has bytes, and also at its end, so
   // that the reader sees the end of input instead of waiting for ever.
   if (!chunks_.empty() && !chunks_.front().bytes.empty()) return true;

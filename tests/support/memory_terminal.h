@@ -58,6 +58,12 @@ class MemoryTerminal final : public TerminalPort {
   void set_window_closes_at_end(bool closes) { closes_at_end_ = closes; }
   bool window_closes_at_end() const override { return closes_at_end_; }
 
+  // What the console is told the terminal can do.
+  void set_traits(TerminalTraits traits) { traits_ = traits; }
+  TerminalTraits traits() const override { return traits_; }
+  // The limit of every wait so far (-1: none), in order.
+  const std::vector<int>& wait_limits() const { return wait_limits_; }
+
   bool input_is_terminal() const override { return in_tty_; }
   bool output_is_terminal() const override { return out_tty_; }
   void enter_raw_mode() override {
@@ -100,6 +106,8 @@ class MemoryTerminal final : public TerminalPort {
   std::vector<ReadHook> read_hooks_;
   std::string output_;
   std::string restore_bytes_;
+  TerminalTraits traits_{};
+  std::vector<int> wait_limits_;
   WindowSize size_{};
   bool raw_ = false;
   bool repaint_ = false;

@@ -252,6 +252,9 @@ void PtySession::start(const Options& options) {
 
   // Everything the children need is made before the fork.
   std::vector<std::string> env = environment_with(options.environment);
+  for (const std::string& entry : env) {
+    if (entry.rfind("TERM=", 0) == 0) term_ = entry.substr(5);
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -102,6 +102,8 @@ class PtySession {
   int bell_count() const { return screen_->bell_count(); }
   int rows() const { return rows_; }
   int cols() const { return cols_; }
+  // The TERM the program was started with.
+  const std::string& term() const { return term_; }
 
   // The process id of the program (not of the stand-in shell).
   pid_t pid() const { return program_pid_; }
@@ -150,6 +152,7 @@ class PtySession {
   std::unique_ptr<TerminalScreen> screen_;
   int rows_ = 25;
   int cols_ = 80;
+  std::string term_;
   int stops_seen_ = 0;
   int continues_seen_ = 0;
   std::optional<ProcessEnd> end_;

@@ -96,9 +96,14 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
 // blinks (on the PC's screen blinking acts on the glyph alone, and some
 // terminals show a blinking blank as a lit block); its foreground, which
 // no terminal shows, may be any colour but the default. Outside the
-// model's 80x25 the terminal must stay blank.
+// model's 80x25 the terminal must stay blank. Where the program blinks
+// text itself, nothing blinks: blinking glyphs show steady, or as blanks
+// in the blank phase.
+enum class Blinking { kByTerminal, kTextShown, kTextBlank };
+
 ::testing::AssertionResult shows_model(const TerminalScreen& vt, const ScreenModel& model,
-                                       bool utf8 = true) {
+                                       bool utf8 = true,
+                                       Blinking blinking = Blinking::kByTerminal) {
   int bad = 0;
   std::string report;
   for (int r = 1; r <= vt.rows(); ++r) {
@@ -110,14 +115,17 @@ std::size_t count_of(std::string_view hay, std::string_view needle) {
         if (ch != U' ') why = "outside the screen";
       } else {
         const Cell& want = model.cell(r, c);
-        const bool blank = blank_code(want.code);
+        const bool blank =
+            blank_code(want.code) || (blinking == Blinking::kTextBlank && want.attr.blink);
+        const bool want_blink =
+            blinking == Blinking::kByTerminal && want.attr.blink && !blank_code(want.code);
         if (blank ? ch != U' ' : ch != code_point_of(want.code, utf8)) {
           why = "character";
         } else if (blank ? got.fg < 0 : got.fg != palette_index(want.attr.fg)) {
           why = "foreground";
         } else if (got.bg != palette_index(want.attr.bg)) {
           why = "background";
-        } else if (got.blink != (want.attr.blink && !blank)) {
+        } else if (got.blink != want_blink) {
           why = "blink";
         }
       }
@@ -831,6 +839,94 @@ TEST(RendererTraits, OutsideUtf8EveryGlyphComesAsItsAsciiStandIn) {
   const std::string streamed_out = first.present(kHidden, kFull);
   EXPECT_NE(streamed_out.find("v|#e"), std::string::npos) << streamed_out;
   EXPECT_TRUE(only_intended_controls(streamed_out, true));
+}
+
+}  // namespace
+}  // namespace addon
+
+namespace addon {
+namespace {
+
+constexpr TerminalTraits kNoBlinking{true, true, true, false};  // urxvt's kind
+
+// Whether any SGR sequence in the output names parameter 5 (blinking).
+bool sets_blinking(std::string_view out) {
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    std::size_t end = i + 2;
+    while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3f) ++end;
+    if (end >= out.size()) break;
+    if (out[end] == 'm') {
+      const std::string params = ";" + std::string(out.substr(i + 2, end - i - 2)) + ";";
+      if (params.find(";5;") != std::string::npos) return true;
+    }
+    i = end;
+  }
+  return false;
+}
+
+// Where the terminal cannot blink, the program does: no blinking attribute
+// is ever sent, the text shows steady and blank by turns, each turn sends
+// only the blinking cells, and an end in the blank phase draws them back.
+TEST(RendererProgramBlink, BlinkingTextAlternatesWithBlanksWithoutTheAttribute) {
+  for (const TerminalTraits traits : {kNoBlinking, TerminalTraits{false, false, false, false}}) {
+    SCOPED_TRACE(traits.erases_in_current_colour ? "bce" : "no bce, ASCII");
+    ScreenModel m;
+    Renderer r(m, traits);
+    TerminalScreen vt(25, 80);
+    EXPECT_FALSE(r.has_text_to_blink()) << "nothing is drawn yet";
+    draw_menu_screen(m);
+    m.set_cursor(12, 60);
+    print(m, "SKIN", kBlinkingYellow);
+    std::string out = r.present(kHidden, kFull);
+    vt.feed(out);
+    EXPECT_TRUE(shows_model(vt, m, traits.utf8, Blinking::kTextShown));
+    EXPECT_TRUE(r.has_text_to_blink());
+
+    std::string all = out;
+    for (int turn = 0; turn < 4; ++turn) {
+      const bool shown = turn % 2 == 1;
+      r.show_blinking_text(shown);
+      out = r.present(kHidden, kFull);
+      all += out;
+      vt.feed(out);
+      EXPECT_TRUE(
+          shows_model(vt, m, traits.utf8, shown ? Blinking::kTextShown : Blinking::kTextBlank))
+          << "turn " << turn;
+      // "Choose a folder" and "SKIN": 19 glyphs, two runs, a colour each.
+      EXPECT_LE(out.size(), 19u + 2 * 8 + 2 * 12) << "turn " << turn << ": " << out;
+      EXPECT_EQ(r.present(kHidden, kFull), "") << "nothing more until the next turn";
+    }
+    EXPECT_FALSE(sets_blinking(all)) << "the blinking attribute was sent";
+
+    // A signal's end in the blank phase leaves the text readable.
+    r.show_blinking_text(false);
+    vt.feed(r.present(kHidden, kFull));
+    ASSERT_TRUE(shows_model(vt, m, traits.utf8, Blinking::kTextBlank));
+    vt.feed(r.restore_bytes());
+    EXPECT_EQ(vt.row_text_trimmed(12).substr(0, 63).back(), 'N') << vt.row_text_trimmed(12);
+    std::string text;
+    for (int row = 1; row <= 25; ++row) text += vt.row_text_trimmed(row) + "\n";
+    EXPECT_NE(text.find("Choose a folder"), std::string::npos) << text;
+
+    // Once the blinking text is gone nothing is left to blink.
+    m.clear();
+    r.present(kHidden, kFull);
+    EXPECT_FALSE(r.has_text_to_blink());
+  }
+}
+
+TEST(RendererProgramBlink, WhereTheTerminalBlinksNothingChangesWithThePhase) {
+  ScreenModel m;
+  Renderer r(m);
+  TerminalScreen vt(25, 80);
+  draw_menu_screen(m);
+  vt.feed(r.present(kHidden, kFull));
+  EXPECT_FALSE(r.has_text_to_blink());
+  r.show_blinking_text(false);
+  EXPECT_EQ(r.present(kHidden, kFull), "");
+  EXPECT_TRUE(shows_model(vt, m));
+  EXPECT_EQ(r.restore_bytes().find("Choose"), std::string::npos);
 }
 
 }  // namespace

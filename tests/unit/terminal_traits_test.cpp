@@ -371,3 +371,60 @@ TEST(TerminalTraits, CursorColourFamilies) {
 
 }  // namespace
 }  // namespace addon
+
+namespace addon {
+namespace {
+
+// Blinking is left to the terminal where its entry names the attribute
+// ("blink", the 27th standard string), unless the terminal is one known to
+// draw it otherwise; everywhere else the program blinks text itself.
+TEST(TerminalTraits, BlinkingLeftToTheTerminalOnlyWhereItBlinks) {
+  const TempDir dir;
+  auto install = [&](const std::string& name, bool blink) {
+    const auto file = dir.path() / "db" / name.substr(0, 1) / name;
+    std::filesystem::create_directories(file.parent_path());
+    EntryFields fields;
+    fields.names = name + "|test";
+    if (blink) {
+      fields.strings.resize(kTerminfoEnterBlinkMode);
+      fields.strings.emplace_back("\x1b[5m");
+    }
+    std::ofstream(file, std::ios::binary) << compile(fields);
+  };
+  for (const char* name : {"xterm-test", "st-256color", "screen", "rxvt-unicode-256color",
+                           "xterm-kitty", "alacritty", "kitty"})
+    install(name, true);
+  install("no-blink", false);
+  struct Case {
+    const char* term;
+    bool shows_blinking;
+  } const cases[] = {
+      {"xterm-test", true},
+      {"st-256color", true},
+      {"screen", true},
+      {"no-blink", false},               // the entry names no blinking
+      {"rxvt-unicode-256color", false},  // a bright background instead
+      {"xterm-kitty", false},
+      {"kitty", false},
+      {"alacritty", false},  // ignored
+      {"no-such-terminal", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    FakeEnvironment env;
+    env.vars["TERMINFO_DIRS"] = (dir.path() / "db").string();
+    env.vars["TERM"] = c.term;
+    EXPECT_EQ(traits_from_environment(env.lookup()).shows_blinking, c.shows_blinking);
+  }
+  // The strings of an entry are read in their order, absent ones included.
+  EntryFields fields;
+  fields.strings = {"a", "b"};
+  const auto entry = parse_terminfo_entry(compile(fields));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_TRUE(entry->has_string(1));
+  EXPECT_FALSE(entry->has_string(kTerminfoEnterBlinkMode));
+}
+
+}  // namespace
+}  // namespace addon

@@ -38,9 +38,10 @@ constexpr int kControlSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}
 constexpr std::size_t kMaxHandled = 96;
 // The give-back a handler writes is a few short control sequences (keypad
 // mode off, cursor shape and colour reset, a cursor move, the colours reset
-// and an erase): some tens of bytes. A handler cannot allocate, so the copy
-// lives in a fixed buffer with room to spare.
-constexpr std::size_t kRestoreCapacity = 256;
+// and an erase): some tens of bytes, and, where the program blinks text
+// itself, that text drawn again (at most a screen of it). A handler cannot
+// allocate, so the copy lives in a fixed buffer with room to spare.
+constexpr std::size_t kRestoreCapacity = 8192;
 
 // All of it is plain data, written by the program with the signals blocked
 // and read by the handlers.

@@ -24,6 +24,16 @@ std::string lower_letters_and_digits(std::string_view text) {
 constexpr std::array<std::string_view, 10> kCursorColourFamilies = {
     "xterm", "rxvt", "st", "stterm", "mlterm", "alacritty", "foot", "vte", "kitty", "tmux"};
 
+// Terminals whose entries name the blinking attribute but that do not
+// blink: kitty and alacritty ignore it, urxvt draws it as a bright
+// background.
+constexpr std::array<std::string_view, 3> kBlinkIgnoringFamilies = {"kitty", "alacritty", "rxvt"};
+
+bool in_family(std::string_view term, std::string_view family) {
+  if (term.substr(0, family.size()) != family) return false;
+  return term.size() == family.size() || term[family.size()] == '-';
+}
+
 }  // namespace
 
 bool locale_name_is_utf8(std::string_view name) {
@@ -51,6 +61,15 @@ bool terminal_family_sets_cursor_colour(std::string_view term) {
   return false;
 }
 
+bool terminal_family_ignores_blinking(std::string_view term) {
+  // kitty's own entry is "xterm-kitty".
+  if (term == "xterm-kitty") return true;
+  for (const std::string_view family : kBlinkIgnoringFamilies) {
+    if (in_family(term, family)) return true;
+  }
+  return false;
+}
+
 TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
   TerminalTraits traits;
   traits.utf8 = locale_is_utf8(env);
@@ -61,6 +80,8 @@ TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
   traits.sets_cursor_colour =
       (entry && entry->has_extended_string("Cs") && entry->has_extended_string("Cr")) ||
       terminal_family_sets_cursor_colour(term);
+  traits.shows_blinking = entry && entry->has_string(kTerminfoEnterBlinkMode) &&
+                          !terminal_family_ignores_blinking(term);
   return traits;
 }
 

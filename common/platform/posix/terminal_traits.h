@@ -25,6 +25,10 @@ bool locale_is_utf8(const EnvironmentLookup& env);
 // known to, of which several ship entries that do not name it.
 bool terminal_family_sets_cursor_colour(std::string_view term);
 
+// Whether a terminal of this name is known not to blink text although its
+// entry names the blinking attribute: kitty, alacritty, urxvt.
+bool terminal_family_ignores_blinking(std::string_view term);
+
 // The traits of the terminal named by TERM, in the locale of the
 // environment. An unknown or missing TERM gets the safe form: erasing is
 // not relied on, the cursor's colour is left alone.

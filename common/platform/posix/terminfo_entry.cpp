@@ -141,9 +141,11 @@ std::optional<TerminfoEntry> parse_terminfo_entry(std::string_view bytes) {
   for (const char b : in.take(static_cast<std::size_t>(bools))) entry.booleans.push_back(b == 1);
   in.align_even();
   in.skip(static_cast<std::size_t>(numbers) * number_size);
-  in.skip(static_cast<std::size_t>(strings) * 2);
-  in.skip(static_cast<std::size_t>(table_size));
+  std::vector<int> offsets;
+  for (int i = 0; i < strings; ++i) offsets.push_back(in.short_value());
+  const std::string_view table = in.take(static_cast<std::size_t>(table_size));
   if (!in.ok()) return std::nullopt;
+  for (const int offset : offsets) entry.strings.push_back(string_at(table, offset).has_value());
 
   in.align_even();
   if (in.ok() && !in.at_end()) read_extended(in, number_size, entry);

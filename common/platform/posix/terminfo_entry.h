@@ -16,14 +16,22 @@ namespace addon {
 // Places in the standard order of boolean capabilities.
 inline constexpr int kTerminfoBackColorErase = 28;  // "bce": erase fills with the current colour
 
+// Places in the standard order of string capabilities.
+inline constexpr int kTerminfoEnterBlinkMode = 26;  // "blink": text blinks
+
 struct TerminfoEntry {
   std::string names;                       // "xterm-256color|xterm with 256 colors"
   std::vector<bool> booleans;              // the standard booleans, in their order
   std::set<std::string> extended_strings;  // names of the user-defined strings that have a value
+  std::vector<bool> strings;               // the standard strings that have a value, in their order
 
   bool has_boolean(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < booleans.size() &&
            booleans[static_cast<std::size_t>(index)];
+  }
+  bool has_string(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < strings.size() &&
+           strings[static_cast<std::size_t>(index)];
   }
   bool has_extended_string(const std::string& name) const {
     return extended_strings.count(name) != 0;

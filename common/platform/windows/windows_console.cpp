@@ -11,9 +11,6 @@ namespace {
 
 using process_wide::OutputLock;
 
-// Half a period of the blinking: text and blanks alternate about twice a
-// second, as on the PC's text screen.
-constexpr std::int64_t kBlinkHalfPeriodMs = 267;
 // Redirected input from a pipe cannot be waited on: it is looked at again
 // after this long (where it can be looked into at all).
 constexpr std::int64_t kPipeLookMs = 15;
@@ -160,7 +157,7 @@ void WindowsConsole::give_back_console() {
     cells_->set_blink_on(true);
     show_changes();
   }
-  blinking_ = false;
+  blink_.stop();
   if (saved_known_) {
     ::SetConsoleTextAttribute(out_, saved_attribute_);
     CONSOLE_CURSOR_INFO cursor = saved_cursor_;
@@ -277,15 +274,14 @@ bool WindowsConsole::wait_input(int timeout_ms) {
     if (repaint_) return false;  // the caller paints, then waits again
 
     const std::int64_t now = now_ms();
-    if (blinking_ && now >= next_blink_ms_) {
+    if (blink_.turn_if_due(now)) {
       const OutputLock lock;
-      cells_->set_blink_on(!cells_->blink_on());
+      cells_->set_blink_on(blink_.text_shown());
       show_changes();
-      next_blink_ms_ = now + kBlinkHalfPeriodMs;
     }
     if (deadline >= 0 && now >= deadline) return false;
-    std::int64_t wait = deadline < 0 ? -1 : deadline - now;
-    if (blinking_) wait = wait < 0 ? next_blink_ms_ - now : std::min(wait, next_blink_ms_ - now);
+    const std::int64_t wait =
+        shorter_wait(deadline < 0 ? -1 : deadline - now, blink_.ms_until_turn(now));
     const HANDLE handles[2] = {in_, process_wide::event_key_wake()};
     ::WaitForMultipleObjects(
         2, handles, FALSE,
@@ -371,12 +367,8 @@ void WindowsConsole::show_changes() {
 }
 
 void WindowsConsole::update_blinking() {
-  const bool blinking = cells_->has_blinking_text();
-  if (blinking && !blinking_) next_blink_ms_ = now_ms() + kBlinkHalfPeriodMs;
-  if (!blinking && !cells_->blink_on()) {
-    cells_->set_blink_on(true);
-  }
-  blinking_ = blinking;
+  blink_.follow(cells_->has_blinking_text(), now_ms());
+  if (!blink_.running()) cells_->set_blink_on(true);
 }
 
 void WindowsConsole::update_window() {

@@ -15,6 +15,7 @@
 
 #include "platform/terminal_port.h"
 #include "platform/windows/console_cells.h"
+#include "screen/blink_clock.h"
 
 namespace addon {
 
@@ -88,8 +89,7 @@ class WindowsConsole final : public TerminalPort {
   COORD shown_cursor_{-1, -1};
   int shown_cursor_visible_ = -1;
   int shown_cursor_shape_ = -1;
-  bool blinking_ = false;
-  std::int64_t next_blink_ms_ = 0;
+  BlinkClock blink_;
 
   std::deque<Key> keys_;
   bool repaint_ = false;
