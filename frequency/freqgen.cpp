@@ -105,8 +105,9 @@ const FrequencyLevel* wait_for_choice() {
   // Set before the write, so that a failure report shows in this colour.
   color(blinking(kYellow));
   {
-    const addon::WholeChange change;  // the group's four bytes, whole
+    const addon::WholeChange change;  // the group's four bytes, whole and stored
     addon::write_byte_group(kSettingsFileNumber, kFrequencyCodePosition, group);
+    addon::flush_file(kSettingsFileNumber);
   }
   addon::close_all();
   addon::print_line("");

@@ -77,6 +77,13 @@ PosixCalls make_system_calls() {
   calls.pwrite = [](int fd, const void* buffer, std::size_t count, off_t offset) {
     return ::pwrite(fd, buffer, count, offset);
   };
+  calls.fdatasync = [](int fd) {
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+  };
   calls.close = [](int fd) { return ::close(fd); };
   calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
   calls.stat = [](const char* path, struct stat* status) { return ::stat(path, status); };
@@ -131,6 +138,13 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
         [&] { return raw->pwrite(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
     error = put < 0 ? errno : 0;
     return put;
+  };
+  calls.flush = [raw](FileHandle file) -> SystemError {
+    if (retrying([&] { return raw->fdatasync(descriptor(file)); }) == 0) return 0;
+    // A file system that keeps no cache of its own offers no flush (EINVAL,
+    // ENOSYS, ENOTSUP): what it took is as stored as it gets.
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) return 0;
+    return errno;
   };
   calls.close = [raw](FileHandle file) -> SystemError {
     // After EINTR the descriptor is released, and nothing is buffered that

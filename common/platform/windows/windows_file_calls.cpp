@@ -88,6 +88,11 @@ std::int64_t write_file_at(FileHandle file, const void* buffer, std::size_t coun
   return put;
 }
 
+// Waits until the device has stored what the handle wrote.
+SystemError flush_file(FileHandle file) {
+  return ::FlushFileBuffers(handle_of(file)) == 0 ? last_error() : 0;
+}
+
 SystemError close_file(FileHandle file) {
   return ::CloseHandle(handle_of(file)) == 0 ? last_error() : 0;
 }
@@ -134,6 +139,7 @@ FileSystemCalls make_calls() {
   calls.create = create_file;
   calls.read_at = read_file_at;
   calls.write_at = write_file_at;
+  calls.flush = flush_file;
   calls.close = close_file;
   calls.kind = file_kind;
   calls.scan_directory = scan_folder;
