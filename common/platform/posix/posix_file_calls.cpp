@@ -107,9 +107,23 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     // O_NONBLOCK: a FIFO opened for reading would wait for a writer, and a
     // device for its carrier; the open returns at once and the file layer
     // refuses what is no regular file. Transfers then block as usual.
-    const int fd = retrying([&] {
+    int fd = retrying([&] {
       return raw->open(path.c_str(), open_flags(access) | O_NONBLOCK | kCommonOpenFlags, 0);
     });
+    // Without waiting, an open of a file that another program holds a
+    // lease on (an NFSv4 delegation, a Samba oplock) fails at once. A
+    // regular file is opened again waiting: the kernel breaks the lease
+    // within its bounded time, and nothing else there waits.
+    if (fd < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int refusal = errno;
+      struct stat status {};
+      if (raw->stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        fd = retrying(
+            [&] { return raw->open(path.c_str(), open_flags(access) | kCommonOpenFlags, 0); });
+      } else {
+        errno = refusal;
+      }
+    }
     error = fd < 0 ? errno : 0;
     if (fd < 0) return kNoFile;
     const int flags = ::fcntl(fd, F_GETFL);
