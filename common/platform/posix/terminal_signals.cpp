@@ -363,6 +363,9 @@ void leave_raw() {
 
 void install() {
   if (g_installed) return;
+  // The writes that must not wait, the handlers' among them, go through a
+  // description of the output of the program's own.
+  open_own_output(STDOUT_FILENO);
   if (::pipe(g_pipe) == 0) {
     for (int fd : g_pipe) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -409,6 +412,7 @@ void uninstall() {
     fd = -1;
   }
   g_repaint = 0;
+  close_own_output();
   g_installed = false;
 }
 
