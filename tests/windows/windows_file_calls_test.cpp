@@ -184,7 +184,7 @@ TEST(WindowsFileLayer, NoDataFileIsCreatedInTheWindowsOrTheSystemFolder) {
   ASSERT_GT(::GetWindowsDirectoryW(windows, MAX_PATH + 1), 0u);
   ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH + 1), 0u);
   const char* const kName = "ADDONTST.FIL";
-  for (const std::filesystem::path folder :
+  for (const std::filesystem::path& folder :
        {std::filesystem::path(windows), std::filesystem::path(system)}) {
     SCOPED_TRACE(folder.string());
     std::filesystem::current_path(folder);
