@@ -849,6 +849,16 @@ TEST(WineFiles, FreqgenInTheWindowsFolderCreatesNoDataFile) {
   for (const char* name : {"TPN.fil", "TPN.FIL", "tpn.fil"}) {
     if (std::filesystem::exists(windows / name)) GTEST_SKIP() << "the prefix holds a " << name;
   }
+  // Whatever the run made there goes, also when the test fails part-way,
+  // so that a later run still starts from a folder without one.
+  struct Cleanup {
+    std::filesystem::path folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      for (const char* name : {"TPN.fil", "TPN.FIL"})
+        std::filesystem::remove(folder / name, ignored);
+    }
+  } const cleanup{windows};
   PtySession::Options options;
   options.program = "/bin/sh";
   options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
@@ -868,10 +878,8 @@ TEST(WineFiles, FreqgenInTheWindowsFolderCreatesNoDataFile) {
   const auto end = answer_key_prompt(s, "x", kWineTimeout);
   ASSERT_TRUE(end.has_value()) << s.screen_text();
   EXPECT_EQ(end->code, 0);
-  for (const char* name : {"TPN.fil", "TPN.FIL"}) {
+  for (const char* name : {"TPN.fil", "TPN.FIL"})
     EXPECT_FALSE(std::filesystem::exists(windows / name)) << name;
-    std::filesystem::remove(windows / name);
-  }
 }
 
 // A Windows program run under Wine with arguments (see run_captured).
