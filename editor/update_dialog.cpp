@@ -55,10 +55,11 @@ void write_new_count(const FolderEntry& folder, float count) {
   addon::open_binary(kRandomPlanFile, kRandomPlanFileNumber);
   {
     // A signal between the two writes would leave the count and its copy
-    // differing; it waits until both are made.
+    // differing; it waits until both are made and stored on the device.
     const addon::WholeChange change;
     addon::write_byte_group(kRandomPlanFileNumber, first_write_position(folder), group);
     addon::write_byte_group(kRandomPlanFileNumber, second_write_position(folder), group);
+    addon::flush_file(kRandomPlanFileNumber);
   }
   addon::close_all();
 }

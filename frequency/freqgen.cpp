@@ -97,8 +97,9 @@ addon::ByteGroup fetch_level_group(const FrequencyLevel& level) {
 
 void write_level_group(const addon::ByteGroup& group) {
   {
-    const addon::WholeChange change;  // the group's four bytes, whole
+    const addon::WholeChange change;  // the group's four bytes, whole and stored
     addon::write_byte_group(kSettingsFileNumber, kFrequencyCodePosition, group);
+    addon::flush_file(kSettingsFileNumber);
   }
   addon::close_all();
 }

@@ -304,6 +304,22 @@ void FileTable::write_at(int file_number, std::int32_t position, const Bytes& by
   raise_error(error_number, where);
 }
 
+void FileTable::flush(int file_number, CallSite where) {
+  OpenFile* file = find_open(file_number);
+  if (file == nullptr) raise_error(error::kBadFileNameOrNumber, where);
+  if (!calls_.flush) return;
+  const SystemError error = calls_.flush(file->handle);
+  if (error == 0) return;
+  // What the device could not store is reported as the write's failure. The
+  // file is given up before the report, so that the end closes nothing
+  // that would report the same failure again.
+  const int error_number = error_number_for(FileOperation::kWrite, transfer_error(*file, error));
+  const FileHandle handle = file->handle;
+  *file = Entry{};
+  close_quietly(calls_, handle);
+  raise_error(error_number, where);
+}
+
 void FileTable::close_all(CallSite where) {
   // Every entry leaves the table, also one whose close fails; the first
   // failure is reported once all are closed.
@@ -357,6 +373,8 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSit
 void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where) {
   active_file_table().write_at(file_number, position, bytes, where);
 }
+
+void flush_file(int file_number, CallSite where) { active_file_table().flush(file_number, where); }
 
 void close_all(CallSite where) { active_file_table().close_all(where); }
 

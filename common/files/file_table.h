@@ -35,6 +35,7 @@ class FileTable {
   void open(std::string_view name, int file_number, CallSite where);
   Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where);
   void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where);
+  void flush(int file_number, CallSite where);
   void close_all(CallSite where);
 
   bool is_open(int file_number) const;
@@ -102,6 +103,10 @@ Bytes read_at(int file_number, std::int32_t position, std::size_t count,
 // Writes all bytes, the first at position.
 void write_at(int file_number, std::int32_t position, const Bytes& bytes,
               CallSite where = CallSite::current());
+// Waits until what was written to the file is stored on its device: the
+// last step of a change, after its writes. A device that cannot store it
+// ends the program as a failed write does, and the file leaves the table.
+void flush_file(int file_number, CallSite where = CallSite::current());
 // Closes every open file; nothing when none is open.
 void close_all(CallSite where = CallSite::current());
 

@@ -86,11 +86,18 @@ std::optional<Introducer> eight_bit_introducer(std::string_view s, std::size_t a
 }
 
 // CSI or SS3 parameters from `start`, then one final byte. rxvt ends some
-// with '$', which is otherwise an intermediate byte; no key sequence uses
-// intermediates, so '$' is taken as final.
+// keys with '$', which is otherwise an intermediate byte: a '$' that a
+// final byte follows is one (a mode report, CSI ? 2026 ; 2 $ y, is no key
+// and is swallowed whole); a '$' that anything else follows ends rxvt's
+// key. A '$' with nothing after it yet waits for the next byte or for a
+// quiet spell (resolve_held).
 Step parse_parameterised(std::string_view s, std::size_t start, bool csi) {
   for (std::size_t i = start; i < s.size(); ++i) {
     const std::uint8_t b = byte_at(s, i);
+    if (csi && b == '$') {
+      if (i + 1 >= s.size()) return incomplete();
+      if (is_final(byte_at(s, i + 1))) return done(i + 2);
+    }
     if (is_final(b) || (csi && b == '$')) {
       const std::string_view params = s.substr(start, i - start);
       const char final_byte = static_cast<char>(b);
@@ -368,6 +375,17 @@ void KeyDecoder::decode_pending() {
 // key; the start of a longer sequence, of a string that never ended or of
 // a UTF-8 character is dropped.
 void KeyDecoder::resolve_held() {
+  // A CSI that ends in '$' after a quiet spell is rxvt's key: decoded as if
+  // a byte that ends no sequence followed (CAN, which it leaves unread).
+  if (pending_.size() > 2 && pending_.back() == '$') {
+    const std::string closed = pending_ + '\x18';
+    const Step step = utf8_ ? parse_head(closed) : parse_head_single_bytes(closed);
+    if (step.outcome == Outcome::kDone && step.length == pending_.size() && step.key) {
+      ready_.push_back(*step.key);
+      pending_.clear();
+      return;
+    }
+  }
   if (pending_ == "\x1b") {
     ready_.push_back(Key::character(27));
   } else if (pending_.size() == 2 && pending_[0] == kEsc) {

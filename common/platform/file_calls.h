@@ -61,6 +61,10 @@ struct FileSystemCalls {
   std::function<std::int64_t(FileHandle file, const void* buffer, std::size_t count,
                              std::int64_t offset, SystemError& error)>
       write_at;
+  // Waits until the data written through the handle is stored on the
+  // device; returns 0 or the failure's code (a device that cannot store
+  // what it took). A set without it flushes nothing.
+  std::function<SystemError(FileHandle file)> flush;
   // Releases the handle whatever happens; returns 0 or the failure's code.
   std::function<SystemError(FileHandle file)> close;
   // What kind of file an open handle is; returns 0 or the failure's code.

@@ -8,6 +8,9 @@ namespace bench {
 void print_screen_bytes();
 // The cost of one editor pass (30 opens and reads) in folders of many files.
 void print_pass_cost();
+// The cost of one stored change, with and without the flush to the device,
+// on a tmpfs and on the disk of the build folder.
+void print_change_cost();
 // The real programs on a pseudo-terminal: time to the first screen, CPU
 // time while waiting, peak memory.
 void print_process_figures();

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   bench::print_screen_bytes();
   bench::print_pass_cost();
+  bench::print_change_cost();
   bench::print_process_figures();
   bench::print_menu_memory(argc > 1 ? argv[1] : nullptr);
   return 0;

@@ -6,6 +6,8 @@
 // of folder listings each makes.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -120,6 +122,75 @@ void print_pass_cost() {
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
+  }
+  std::printf("\n");
+}
+
+namespace {
+
+// One change of the editor as it stores a count: the open, the two
+// overlapping writes, with or without the flush, and the close.
+double microseconds_per_change(int changes, bool flush) {
+  const addon::Bytes group = {7, 8, 9, 10};
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < changes; ++n) {
+    addon::open_binary("Randplan.fil", 1);
+    addon::write_at(1, 259, group);
+    addon::write_at(1, 260, group);
+    if (flush) addon::flush_file(1);
+    addon::close_all();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::chrono::duration<double, std::micro>(elapsed).count() / changes;
+}
+
+bool on_tmpfs(const std::filesystem::path& dir) {
+  struct statfs info {};
+  return ::statfs(dir.c_str(), &info) == 0 && info.f_type == 0x01021994;  // TMPFS_MAGIC
+}
+
+// The folder the benchmark itself was built in.
+std::filesystem::path build_folder() {
+  std::error_code failed;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+void print_change_cost() {
+  std::printf("One change, write + flush + close (the editor storing a count)\n");
+  std::printf("  %-34s %14s %16s\n", "where", "us, no flush", "us, with flush");
+  const auto previous = std::filesystem::current_path();
+  struct Place {
+    const char* label;
+    std::filesystem::path dir;
+  };
+  const Place places[] = {{"tmpfs (/dev/shm)", "/dev/shm"},
+                          {"disk of the build folder", build_folder()}};
+  for (const Place& place : places) {
+    if (std::string(place.label).rfind("tmpfs", 0) == 0 && !on_tmpfs(place.dir)) {
+      std::printf("  %-34s %14s %16s\n", place.label, "no tmpfs", "");
+      continue;
+    }
+    const auto dir = place.dir / ("addon-bench-change-" + std::to_string(::getpid()));
+    std::error_code failed;
+    std::filesystem::create_directories(dir, failed);
+    if (failed) {
+      std::printf("  %-34s %14s %16s\n", place.label, "not writable", "");
+      continue;
+    }
+    {
+      std::ofstream plan(dir / "Randplan.fil", std::ios::binary);
+      plan << std::string(480, '\x07');
+    }
+    std::filesystem::current_path(dir);
+    microseconds_per_change(3, true);  // the first opens list the folder
+    const double plain = microseconds_per_change(200, false);
+    const double flushed = microseconds_per_change(50, true);
+    std::printf("  %-34s %14.1f %16.1f\n", place.label, plain, flushed);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir, failed);
   }
   std::printf("\n");
 }

@@ -1,7 +1,8 @@
 // Every way a signal can end the programs gives the terminal back: the
-// signals sent from outside that end a process by default, a write to an
-// output whose reader has gone (SIGPIPE), and a write over the file size
-// limit, which must fail like a full disk instead of killing the program.
+// signals sent from outside that end a process by default; and the two
+// that must not kill the program: a write to an output whose reader has
+// gone (SIGPIPE), after which the program goes on with nothing shown, and
+// a write over the file size limit, which must fail like a full disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -26,7 +29,7 @@ struct NamedSignal {
 void PrintTo(const NamedSignal& sig, std::ostream* out) { *out << sig.name; }
 
 // The ending signals beyond the ones the signal tests of every wait cover.
-const std::array<NamedSignal, 11> kMoreEndingSignals = {{
+const std::array<NamedSignal, 10> kMoreEndingSignals = {{
     {"SIGUSR1", SIGUSR1},
     {"SIGUSR2", SIGUSR2},
     {"SIGALRM", SIGALRM},
@@ -36,7 +39,6 @@ const std::array<NamedSignal, 11> kMoreEndingSignals = {{
     {"SIGSEGV", SIGSEGV},
     {"SIGBUS", SIGBUS},
     {"SIGXCPU", SIGXCPU},
-    {"SIGPIPE", SIGPIPE},
     {"SIGRTMIN", SIGRTMIN},
 }};
 
@@ -74,10 +76,11 @@ INSTANTIATE_TEST_SUITE_P(TwoWaits, MoreEndingSignals,
                                   std::get<1>(p.param).name;
                          });
 
-// `SUBEDIT | head -c 10`, then a key: the screen goes to a pipe whose
-// reader has ended, the next write raises SIGPIPE, and the keyboard (the
-// terminal) must still get its settings back.
-TEST(OutputReaderGone, TheEditorDiesOfSigpipeAndGivesTheKeyboardBack) {
+// `SUBEDIT | head -c 10`, then keys: the screen goes to a pipe whose
+// reader has ended, and the writes fail there without killing the
+// program. The keys still act (the count is stored), the program ends
+// with status 0 and the keyboard (the terminal) gets its settings back.
+TEST(OutputReaderGone, TheEditorGoesOnAndItsKeysStillAct) {
   DataFolder folder;
   int out[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -94,15 +97,37 @@ TEST(OutputReaderGone, TheEditorDiesOfSigpipeAndGivesTheKeyboardBack) {
   ASSERT_TRUE(s.wait_until([&] { return is_raw(s.settings_now()); }, kScreenTimeout));
   ::close(out[0]);
 
-  s.send("a\r");
+  for (const char* keys : {"a\r", "y", "7\r"}) ASSERT_TRUE(send_and_wait_taken(s, keys)) << keys;
+  s.send("z\r");
   const auto end = s.wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value()) << "the program did not end";
-  EXPECT_TRUE(end->signalled) << describe_end(end);
-  EXPECT_EQ(end->signal, SIGPIPE) << describe_end(end);
+  EXPECT_TRUE(end->exited) << describe_end(end);
+  EXPECT_EQ(end->code, 0);
   EXPECT_TRUE(s.wait_output_end(kScreenTimeout));
   EXPECT_TRUE(same_terminal_settings(s.settings_now(), s.settings_at_start()))
       << "now:    " << describe_terminal_settings(s.settings_now());
-  EXPECT_EQ(folder.changes(), "");
+  EXPECT_EQ(folder.dir().read_file("Randplan.fil"), folder.randplan_with(kRecordOfA, 7));
+}
+
+// `(printf 'a\n'; sleep 1; printf 'y7\nz\n') | SUBEDIT | head -c 10`: no
+// terminal on either side; head has gone by the time the rest of the keys
+// come, and they still act: the count is stored and the status is 0.
+TEST(OutputReaderGone, RedirectedKeysStillActAfterTheReaderHasGone) {
+  DataFolder folder;
+  const std::string status_file = (folder.dir().path() / "status").string();
+  const std::string script = (folder.dir().path() / "run.sh").string();
+  std::ofstream(script) << "(printf 'a\\n'; sleep 1; printf 'y7\\nz\\n') | '" << SUBEDIT_PATH
+                        << "' | head -c 10 >/dev/null\necho ${PIPESTATUS[1]} > '" << status_file
+                        << "'\n";
+  ASSERT_EQ(
+      std::system(("cd '" + folder.dir().path().string() + "' && bash '" + script + "' </dev/null")
+                      .c_str()),
+      0);
+  std::ifstream status(status_file);
+  int code = -1;
+  status >> code;
+  EXPECT_EQ(code, 0) << "128 + 13 is death by SIGPIPE";
+  EXPECT_EQ(folder.dir().read_file("Randplan.fil"), folder.randplan_with(kRecordOfA, 7));
 }
 
 int report_row(const PtySession& s, const std::string& message, const std::string& module) {

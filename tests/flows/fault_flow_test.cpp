@@ -1,7 +1,8 @@
 // Both programs run whole, in-process, with one operating-system call made
 // to fail: every errno of the sorting table at every kind of file call the
 // programs make (an open of an existing file, the create of a missing one,
-// a read, a write, a close), and a write that stops part-way. Each run must
+// a read, a write, the flush after a change's writes, a close), and a
+// write that stops part-way. Each run must
 // end with the one-line report of the error number the table gives, exit
 // with status 0, give the terminal back, and leave the data files exactly
 // as the calls that completed left them.
@@ -53,7 +54,7 @@ const std::map<int, std::string>& report_messages() {
   return messages;
 }
 
-enum class Call { kOpen, kCreate, kRead, kWrite, kShortWrite, kClose };
+enum class Call { kOpen, kCreate, kRead, kWrite, kShortWrite, kFlush, kClose };
 
 // Which call fails: calls of this kind on the named file (any letter case)
 // pass until `skip` of them have been made, and from then on every one
@@ -112,6 +113,14 @@ class FaultInjector {
       ++writes_;
       return ::pwrite(fd, buffer, count, offset);
     };
+    // A failing flush leaves the bytes in the system's cache, as a device
+    // that cannot store them does until the next remount.
+    calls.fdatasync = [this](int fd) {
+      if (!is_target(fd)) return ::fdatasync(fd);
+      if (fault_.call == Call::kFlush && flushes_ >= fault_.skip) return fail();
+      ++flushes_;
+      return ::fdatasync(fd);
+    };
     calls.close = [this](int fd) {
       if (!is_target(fd)) return ::close(fd);
       fds_.erase(fd);
@@ -157,6 +166,7 @@ class FaultInjector {
   int reads_ = 0;
   int writes_ = 0;
   int closes_ = 0;
+  int flushes_ = 0;
   int injected_ = 0;
 };
 
@@ -167,6 +177,8 @@ int expected_error(Call call, const ErrnoErrors& row) {
     case Call::kRead: return row.read;
     case Call::kWrite: return row.write;
     case Call::kShortWrite: return 61;
+    // What the device could not store is a failed write.
+    case Call::kFlush: return row.write;
     case Call::kClose: return row.close;
   }
   return 0;
@@ -330,6 +342,12 @@ TEST(FaultsThroughTheEditor, EveryErrnoAtEveryFileCall) {
        false,
        4,
        kShortLength},
+      {"flush after the writes",
+       "flush after the writes",
+       {"randplan.fil", Call::kFlush, 0},
+       false,
+       4,
+       4},
       {"close after the writes",
        "close after the writes",
        {"randplan.fil", Call::kClose, 30},
@@ -391,6 +409,7 @@ TEST(FaultsThroughTheUtility, EveryErrnoAtEveryFileCall) {
       {"read of the level's group", "group read", {"tpn.fil", Call::kRead, 1}, false, 0, 0},
       {"write of the group", "write", {"tpn.fil", Call::kWrite, 0}, false, 0, 0},
       {"write stops part-way", "write", {"tpn.fil", Call::kShortWrite, 0}, false, kShortLength, 0},
+      {"flush after the write", "flush after the write", {"tpn.fil", Call::kFlush, 0}, false, 4, 0},
       {"close after the write", "close after the write", {"tpn.fil", Call::kClose, 1}, false, 4, 0},
   };
 

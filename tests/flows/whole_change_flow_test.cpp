@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "data_files.h"
+#include "errors/program_end.h"
 #include "files/active_file_calls.h"
 #include "flow_helpers.h"
 #include "temp_dir.h"
@@ -60,3 +61,67 @@ TEST(WholeChange, AnEndingSignalAfterTheFirstWriteWaitsForTheSecond) {
 }
 
 }  // namespace
+
+// A change is flushed to the device once, after its writes and before the
+// file is closed; reading the files for a screen is never flushed.
+TEST(StoredChange, OnlyAChangeIsFlushedAfterItsWritesAndBeforeTheClose) {
+  struct Case {
+    const char* name;
+    bool editor;
+    const char* keys;
+    int flushes;
+    int writes_before_flush;
+  };
+  const Case cases[] = {
+      {"editor, count 7", true, "a\ry7\rz\r", 1, 2},
+      {"editor, dialog declined", true, "a\rnz\r", 0, 0},
+      {"editor, count out of range", true, "a\ry300\rz\r", 0, 0},
+      {"utility, level 5", false, "y5", 1, 1},
+      {"utility, question declined", false, "n", 0, 0},
+      {"utility, menu aborted", false, "yan", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write_file("TPN.fil", make_tpn_image());
+    dir.write_file("Randplan.fil", make_randplan_image({{17, 3}}));
+    addon::FileSystemCalls calls = addon::system_file_calls();
+    int writes = 0;
+    int closes = 0;
+    int flushes = 0;
+    int writes_at_flush = -1;
+    int closes_at_flush = -1;
+    int closes_at_last_write = -1;
+    const auto real = addon::system_file_calls();
+    calls.write_at = [&](addon::FileHandle file, const void* bytes, std::size_t count,
+                         std::int64_t offset, addon::SystemError& error) {
+      ++writes;
+      closes_at_last_write = closes;
+      return real.write_at(file, bytes, count, offset, error);
+    };
+    calls.close = [&](addon::FileHandle file) {
+      ++closes;
+      return real.close(file);
+    };
+    calls.flush = [&](addon::FileHandle file) {
+      ++flushes;
+      writes_at_flush = writes;
+      closes_at_flush = closes;
+      return real.flush(file);
+    };
+    {
+      const addon::ScopedFileSystemCalls seam(calls);
+      const addon::ProgramOutcome outcome =
+          c.editor ? flows::run_subedit_with(c.keys) : flows::run_freqgen_with(c.keys);
+      EXPECT_EQ(outcome.end.kind, addon::ProgramEnd::Kind::kNormal);
+    }
+    EXPECT_EQ(flushes, c.flushes);
+    EXPECT_EQ(writes, c.writes_before_flush);
+    if (c.flushes > 0) {
+      EXPECT_EQ(writes_at_flush, c.writes_before_flush);
+      // No close came between the change's writes and its flush.
+      EXPECT_EQ(closes_at_flush, closes_at_last_write);
+      EXPECT_GT(closes, closes_at_flush) << "the file was never closed";
+    }
+  }
+}

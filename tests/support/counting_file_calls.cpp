@@ -25,6 +25,7 @@ FileSystemCalls counting_file_calls(FileCallCounts& counts) {
   calls.create = counted(counts.creates, real.create);
   calls.read_at = counted(counts.reads, real.read_at);
   calls.write_at = counted(counts.writes, real.write_at);
+  calls.flush = counted(counts.flushes, real.flush);
   calls.close = counted(counts.closes, real.close);
   calls.kind = counted(counts.kinds, real.kind);
   calls.directory_stamp = counted(counts.stamps, real.directory_stamp);

@@ -12,6 +12,7 @@ struct FileCallCounts {
   int creates = 0;
   int reads = 0;
   int writes = 0;
+  int flushes = 0;
   int closes = 0;
   int kinds = 0;
   int scans = 0;

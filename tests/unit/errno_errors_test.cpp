@@ -103,8 +103,10 @@ TEST_P(ErrnoErrorsTest, OpenRefusedInEveryMode) {
   EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
   EXPECT_FALSE(is_open(1));
   // Refusals try all three modes; the name the listing showed is tried
-  // once, also when it has gone missing since.
-  EXPECT_EQ(attempts, GetParam().falls_back ? 3 : 1);
+  // once, also when it has gone missing since. An open that would have had
+  // to wait (a lease) is made again waiting, the file being regular.
+  const bool waited_again = e == EAGAIN || e == EWOULDBLOCK;
+  EXPECT_EQ(attempts, (GetParam().falls_back ? 3 : 1) * (waited_again ? 2 : 1));
 }
 
 TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {

@@ -2,9 +2,11 @@
 // writes, the checks of numbers and positions, name matching without
 // regard to case, the access fall-back and the failures of real devices.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -595,6 +597,56 @@ TEST_F(FileTableTest, AFailedCloseStillEmptiesTheTable) {
   EXPECT_EQ(closed.size(), 2u);
   EXPECT_FALSE(is_open(1));
   EXPECT_FALSE(is_open(2));
+}
+
+// Another program holds a read lease on the file (as an NFSv4 delegation
+// or a Samba oplock does): the open without waiting is refused at once,
+// and the file, being regular, is opened again waiting while the kernel
+// breaks the lease. It opens read-write, not with less access.
+namespace lease_holder {
+volatile sig_atomic_t g_fd = -1;
+volatile sig_atomic_t g_broken = 0;
+void on_break(int) {
+  ::fcntl(g_fd, F_SETLEASE, F_UNLCK);
+  g_broken = 1;
+}
+}  // namespace lease_holder
+
+TEST_F(FileTableTest, AFileUnderAnotherProgramsLeaseOpensReadWriteOnceTheLeaseIsBroken) {
+  dir_.write_file("DATA.fil", {1, 2, 3, 4});
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::alarm(20);
+    ::signal(SIGIO, lease_holder::on_break);
+    const int fd = ::open("DATA.fil", O_RDONLY);
+    lease_holder::g_fd = fd;
+    const char answer = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'L' : 'N';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
+    if (answer != 'L') ::_exit(2);
+    while (lease_holder::g_broken == 0) ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  if (answer != 'L') {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    GTEST_SKIP() << "no leases on this file system";
+  }
+  open_binary("DATA.fil", 1);
+  EXPECT_EQ(granted_access(1), Access::kReadWrite);
+  write_at(1, 2, {9});
+  close_all();
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lease was never broken";
+  EXPECT_EQ(dir_.read_file("DATA.fil"), (Bytes{1, 9, 3, 4}));
 }
 
 }  // namespace

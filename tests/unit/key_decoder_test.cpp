@@ -23,6 +23,7 @@ using addon::KeyDecoder;
 namespace scan = addon::scan;
 using addon::testing::ch;
 using addon::testing::decode;
+using addon::testing::decode_byte_by_byte;
 using addon::testing::describe;
 using addon::testing::drain;
 using addon::testing::ext;
@@ -462,6 +463,45 @@ TEST(KeyDecoder, EscAndACharacterIsOneAltChord) {
     drain(d, 1000, keys);
     EXPECT_EQ(describe(keys), words({c.expected})) << c.name << " split";
   }
+}
+
+// A mode report (DECRPM) that a terminal sends when some program asked
+// has `$` as an intermediate before its final byte: the whole report is no
+// key, whole or byte by byte. `$` at the end, after a quiet spell or
+// before a byte that cannot end a sequence, stays rxvt's shifted key.
+TEST(KeyDecoder, ModeReportsGiveNoKeyWhileRxvtsDollarKeysStay) {
+  for (const std::string report :
+       {"\x1b[?2026;2$y", "\x1b[4;1$y", "\x1b[?1049;0$y", "\x9b?25;1$y", "\xc2\x9b?2004;2$y"}) {
+    SCOPED_TRACE(report.substr(1));
+    EXPECT_EQ(decode(report + "5"), words({ch('5')}));
+    EXPECT_EQ(decode_byte_by_byte(report + "5"), words({ch('5')}));
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Key> expected;
+  } cases[] = {
+      {"alone", "\x1b[2$", {ext(82)}},
+      {"before another key", "\x1b[2$\x1b[A", {ext(82), ext(72)}},
+      {"before a digit", "\x1b[23$5", {ext(135), ch('5')}},
+      {"before a space", "\x1b[2$ ", {ext(82), ch(' ')}},
+      {"twice", "\x1b[2$\x1b[2$", {ext(82), ext(82)}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes), describe(c.expected)) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(c.bytes), describe(c.expected)) << c.name << " byte by byte";
+  }
+  // Held, then a quiet spell: the key; a letter after the spell is a key
+  // of its own, not the final byte of a report.
+  KeyDecoder d;
+  std::vector<Key> keys;
+  d.feed("\x1b[2$", 0);
+  drain(d, 0, keys);
+  EXPECT_TRUE(keys.empty());
+  drain(d, addon::kEscTimeoutMs, keys);
+  d.feed("y", 500);
+  drain(d, 500, keys);
+  EXPECT_EQ(describe(keys), words({ext(82), ch('y')}));
 }
 
 // A terminal's answers in string sequences (a colour, a setting) are taken

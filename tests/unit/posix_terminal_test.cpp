@@ -142,8 +142,8 @@ TEST_F(PtyChild, RawModeIsFullyRawAndRestoreGivesBackTheExactSettings) {
 // the faults among them.
 TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
   for (const int sig :
-       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-        SIGABRT, SIGXCPU, SIGSEGV, SIGBUS, SIGFPE, SIGRTMIN + 1, SIGRTMAX}) {
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGABRT,
+        SIGXCPU, SIGSEGV, SIGBUS, SIGFPE, SIGRTMIN + 1, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(sig));
     if (ready_[1] < 0) {
       ASSERT_EQ(::pipe(ready_), 0);

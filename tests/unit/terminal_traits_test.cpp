@@ -6,7 +6,9 @@
 #include "platform/posix/terminfo_entry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -237,6 +239,41 @@ TEST(TerminfoEntry, TheFirstFolderThatHoldsTheNameWins) {
       EXPECT_EQ(entry->has_boolean(kTerminfoBackColorErase), c.bce);
     }
   }
+}
+
+// A FIFO, a device or a folder at an entry's place is no entry: it is
+// passed over at once (a FIFO with no writer would wait for one for ever),
+// and the next folder's file is read. Run in a child with a time limit, so
+// that a reader that waits is a failure and not a hung test.
+TEST(TerminfoEntry, AFifoOrADeviceAtAnEntrysPlaceIsPassedOver) {
+  const TempDir dir;
+  const auto root = dir.path();
+  std::filesystem::create_directories(root / "own/f");
+  std::filesystem::create_directories(root / "own/d");
+  ASSERT_EQ(::mkfifo((root / "own/f/fifo-term").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", root / "own/d/device-term");
+  std::filesystem::create_directories(root / "own/f/folder-term");
+  for (const char* term : {"fifo-term", "device-term", "folder-term"})
+    install_entry(root / "dirs" / std::string(1, term[0]) / term, true);
+  FakeEnvironment env;
+  env.vars = {{"TERMINFO", (root / "own").string()}, {"TERMINFO_DIRS", (root / "dirs").string()}};
+  const auto lookup = env.lookup();
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    int found = 0;
+    for (const char* term : {"fifo-term", "device-term", "folder-term"}) {
+      const auto entry = load_terminfo_entry(term, lookup);
+      if (entry && entry->has_boolean(kTerminfoBackColorErase)) ++found;
+    }
+    ::_exit(found);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reader waited on a FIFO (status " << status << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "entries found in the next folder";
 }
 
 // The system's own entries, read by this reader and by ncurses' infocmp:

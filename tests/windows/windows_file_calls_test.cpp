@@ -152,6 +152,77 @@ TEST(WindowsFileCalls, AFileHeldWithReadSharingOpensReadOnly) {
   EXPECT_EQ(dir.read_file("TPN.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
+// A holder that reads the file with DELETE access and shares everything,
+// as a program that may rename it does, is no conflict: the file opens
+// read-write. While it is open here, another program may rename it.
+TEST(WindowsFileCalls, AHolderThatSharesEverythingIsNoConflictAndTheFileMayBeRenamed) {
+  TempDir dir;
+  dir.write_file("TPN.fil", {1, 2, 3, 4});
+  const std::wstring path = (dir.path() / "TPN.fil").wstring();
+  const HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  open_binary("TPN.fil", 1);
+  EXPECT_EQ(granted_access(1), Access::kReadWrite);
+  write_at(1, 2, {9});
+  const std::wstring renamed = (dir.path() / "TPN.old").wstring();
+  EXPECT_NE(::MoveFileExW(path.c_str(), renamed.c_str(), 0), 0) << ::GetLastError();
+  close_all();
+  ::CloseHandle(held);
+  EXPECT_EQ(dir.read_file("TPN.old"), (std::vector<std::uint8_t>{1, 9, 3, 4}));
+}
+
+// The current folder is the Windows folder or the system folder (where
+// Wine starts a program that cannot enter a long folder, and an elevated
+// start begins): a missing data file is not created there, the open ends
+// with "Path/File access error"; a file that is there opens as anywhere.
+TEST(WindowsFileLayer, NoDataFileIsCreatedInTheWindowsOrTheSystemFolder) {
+  const auto previous = std::filesystem::current_path();
+  wchar_t windows[MAX_PATH + 1];
+  wchar_t system[MAX_PATH + 1];
+  ASSERT_GT(::GetWindowsDirectoryW(windows, MAX_PATH + 1), 0u);
+  ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH + 1), 0u);
+  const char* const kName = "ADDONTST.FIL";
+  for (const std::filesystem::path& folder :
+       {std::filesystem::path(windows), std::filesystem::path(system)}) {
+    SCOPED_TRACE(folder.string());
+    std::filesystem::current_path(folder);
+    std::filesystem::remove(folder / kName);
+    EXPECT_EQ(testing::raised_error([&] { open_binary(kName, 1); }), error::kPathFileAccessError);
+    EXPECT_FALSE(is_open(1));
+    EXPECT_FALSE(std::filesystem::exists(folder / kName));
+    // Named with its folder, from elsewhere, the same.
+    std::filesystem::current_path(previous);
+    const std::string full = (folder / kName).string();
+    EXPECT_EQ(testing::raised_error([&] { open_binary(full, 1); }), error::kPathFileAccessError);
+    EXPECT_FALSE(std::filesystem::exists(folder / kName));
+
+    // One that exists opens, reads and takes a write.
+    {
+      const HANDLE made = ::CreateFileW((folder / kName).wstring().c_str(), GENERIC_WRITE, 0,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(made, INVALID_HANDLE_VALUE);
+      DWORD put = 0;
+      const unsigned char bytes[4] = {5, 6, 7, 8};
+      ::WriteFile(made, bytes, 4, &put, nullptr);
+      ::CloseHandle(made);
+    }
+    std::filesystem::current_path(folder);
+    open_binary(kName, 1);
+    EXPECT_EQ(read_at(1, 1, 4), (Bytes{5, 6, 7, 8}));
+    write_at(1, 1, {9});
+    close_all();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove(folder / kName);
+  }
+  // Anywhere else a missing file is created as before.
+  TempDir dir;
+  open_binary(kName, 1);
+  close_all();
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / kName));
+}
+
 TEST(WindowsFileLayer, NamesMatchWithoutRegardToCaseAndMissingFilesAreCreated) {
   TempDir dir;
   dir.write_file("TPN.FIL", {10, 11, 12, 13});

@@ -596,7 +596,7 @@ TEST_F(WineFreqgen, ASmallWindowGetsTheNotice) {
 // ends, it lets go and ends.
 class FileHolder {
  public:
-  enum class Sharing { kNone, kReadOnly };
+  enum class Sharing { kNone, kReadOnly, kEverything };
 
   FileHolder(const TempDir& dir, const std::string& name, Sharing sharing = Sharing::kNone) {
     int to_holder[2];
@@ -617,6 +617,8 @@ class FileHolder {
       ::setenv("WINEDEBUG", "-all", 1);
       if (sharing == Sharing::kReadOnly) {
         ::execl(WINE_PROGRAM, WINE_PROGRAM, HOLD_FILE_EXE, name.c_str(), "share-read", nullptr);
+      } else if (sharing == Sharing::kEverything) {
+        ::execl(WINE_PROGRAM, WINE_PROGRAM, HOLD_FILE_EXE, name.c_str(), "share-all", nullptr);
       } else {
         ::execl(WINE_PROGRAM, WINE_PROGRAM, HOLD_FILE_EXE, name.c_str(), nullptr);
       }
@@ -763,6 +765,122 @@ TEST(WineFiles, ATableHeldWithReadSharingRefusesFreqgensWrite) {
   ASSERT_TRUE(end.has_value()) << s->screen_text();
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(dir.read_file("TPN.fil"), before);
+}
+
+// Holders that read the files with DELETE access and share everything (a
+// program that may rename them): no conflict, both programs write as usual.
+TEST(WineFiles, HoldersThatShareEverythingLetBothProgramsWrite) {
+  TempDir dir;
+  const std::vector<std::uint8_t> tpn = make_tpn_image(4096, 80);
+  const std::map<int, std::uint8_t> counts = subedit_screens::known_counts();
+  dir.write_file("TPN.fil", tpn);
+  dir.write_file("Randplan.fil", make_randplan_image(counts));
+  const std::vector<std::uint8_t> plan = dir.read_file("Randplan.fil");
+  FileHolder table_holder(dir, "TPN.fil", FileHolder::Sharing::kEverything);
+  FileHolder plan_holder(dir, "Randplan.fil", FileHolder::Sharing::kEverything);
+  ASSERT_TRUE(table_holder.started() && plan_holder.started());
+  ASSERT_TRUE(table_holder.holds(kWineTimeout)) << "the holder did not get TPN.fil";
+  ASSERT_TRUE(plan_holder.holds(kWineTimeout)) << "the holder did not get Randplan.fil";
+
+  auto editor = start_under_wine(SUBEDIT_EXE, dir);
+  ASSERT_EQ(wait_for(*editor, subedit_screens::menu_screen(counts), false), "")
+      << editor->screen_text();
+  editor->send("a\r");
+  ASSERT_TRUE(editor->wait_for_text(16, "Do you really want", kWineTimeout))
+      << editor->screen_text();
+  editor->send("y");
+  ASSERT_TRUE(editor->wait_for_text(20, subedit_screens::kPrompt, kWineTimeout))
+      << editor->screen_text();
+  editor->send("7\r");
+  std::map<int, std::uint8_t> after = counts;
+  after[17] = 7;  // folder A
+  ASSERT_EQ(wait_for(*editor, subedit_screens::menu_screen(after), false), "")
+      << editor->screen_text();
+  editor->send("z\r");
+  const auto editor_end = editor->wait_exit(kWineTimeout);
+  ASSERT_TRUE(editor_end.has_value()) << editor->screen_text();
+  EXPECT_EQ(editor_end->code, 0);
+  EXPECT_EQ(dir.read_file("Randplan.fil"), randplan_with(plan, tpn, 17, 7));
+
+  auto utility = start_under_wine(FREQGEN_EXE, dir);
+  ASSERT_TRUE(utility->wait_until(
+      [&] { return utility->row_text(22).find("missions ? <Y/N>") != std::string::npos; },
+      kWineTimeout))
+      << utility->screen_text();
+  utility->send("y");
+  ASSERT_EQ(wait_for(*utility, freqgen_screens::menu_screen(), false), "")
+      << utility->screen_text();
+  utility->send("5");
+  const auto utility_end = utility->wait_exit(kWineTimeout);
+  ASSERT_TRUE(utility_end.has_value()) << utility->screen_text();
+  EXPECT_EQ(utility_end->code, 0);
+  EXPECT_EQ(utility->flowing_text().find("Permission denied"), std::string::npos)
+      << utility->screen_text();
+  EXPECT_NE(utility->flowing_text().find("From now"), std::string::npos) << utility->screen_text();
+  EXPECT_NE(dir.read_file("TPN.fil"), tpn) << "the level was not written";
+}
+
+// While FREQGEN waits at its question it holds TPN.fil open; another
+// program may rename it all the same, as `ren` does (and `mv` on POSIX).
+TEST(WineFiles, TheSettingsFileMayBeRenamedWhileFreqgenWaits) {
+  TempDir dir;
+  dir.write_file("TPN.fil", make_tpn_image(4096, 80));
+  const std::vector<std::uint8_t> before = dir.read_file("TPN.fil");
+  auto s = start_under_wine(FREQGEN_EXE, dir);
+  ASSERT_TRUE(s->wait_until(
+      [&] { return s->row_text(22).find("missions ? <Y/N>") != std::string::npos; }, kWineTimeout))
+      << s->screen_text();
+  const CapturedRun renamed =
+      run_captured({WINE_PROGRAM, HOLD_FILE_EXE, "TPN.fil", "rename-to", "TPN.old"}, dir.path(),
+                   {{"WINEPREFIX", WINE_PREFIX}, {"WINEDEBUG", "-all"}});
+  EXPECT_EQ(renamed.status, 0) << renamed.output;
+  s->send("n");
+  const auto end = s->wait_exit(kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s->screen_text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(dir.read_file("TPN.old"), before);
+}
+
+// Started in the Windows folder (where Wine puts a program that cannot
+// enter a long working folder), FREQGEN finds no TPN.FIL: it creates none
+// there, and ends with the access report instead of showing "never".
+TEST(WineFiles, FreqgenInTheWindowsFolderCreatesNoDataFile) {
+  const std::filesystem::path windows = std::filesystem::path(WINE_PREFIX) / "drive_c" / "windows";
+  if (!std::filesystem::is_directory(windows)) GTEST_SKIP() << "no Windows folder in the prefix";
+  for (const char* name : {"TPN.fil", "TPN.FIL", "tpn.fil"}) {
+    if (std::filesystem::exists(windows / name)) GTEST_SKIP() << "the prefix holds a " << name;
+  }
+  // Whatever the run made there goes, also when the test fails part-way,
+  // so that a later run still starts from a folder without one.
+  struct Cleanup {
+    std::filesystem::path folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      for (const char* name : {"TPN.fil", "TPN.FIL"})
+        std::filesystem::remove(folder / name, ignored);
+    }
+  } const cleanup{windows};
+  PtySession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string(kPassKeysOn) + " && exec \"$0\" \"$1\"", WINE_PROGRAM,
+                       FREQGEN_EXE};
+  options.working_directory = windows;
+  options.environment = wine_environment();
+  PtySession s(options);
+  const std::string report = "Path/File access error in module FREQGEN  at address ";
+  ASSERT_TRUE(s.wait_until(
+      [&] {
+        return s.flowing_text().find(report) != std::string::npos &&
+               s.flowing_text().find("Hit any key to return to system") != std::string::npos;
+      },
+      kWineTimeout))
+      << s.screen_text();
+  EXPECT_EQ(s.flowing_text().find("never"), std::string::npos) << s.screen_text();
+  const auto end = answer_key_prompt(s, "x", kWineTimeout);
+  ASSERT_TRUE(end.has_value()) << s.screen_text();
+  EXPECT_EQ(end->code, 0);
+  for (const char* name : {"TPN.fil", "TPN.FIL"})
+    EXPECT_FALSE(std::filesystem::exists(windows / name)) << name;
 }
 
 // A Windows program run under Wine with arguments (see run_captured).

@@ -1,12 +1,24 @@
-// Writes that never wait for the reader: the output's descriptor is made
-// non-blocking for the one call only, so that the file description, which
-// the shell and other programs share, is left as it was. Safe to use from a
+// Writes that never wait for the reader, and never change the file status
+// flags of an inherited descriptor: the shell and every other job on the
+// terminal share standard output's open file description, and a
+// non-blocking flag set on it, even for a moment, makes their writes fail.
+// The output is reached through a description of the program's own,
+// opened non-blocking (the terminal opened again by its name, a pipe
+// through /proc); a socket takes a send that does not wait; anything else
+// is written only as far as poll says it has room. Safe to use from a
 // signal handler.
 #pragma once
 
 #include <cstddef>
 
 namespace addon {
+
+// Opens the program's own description of the output behind fd (standard
+// output) for the writes below; a second call for the same fd does
+// nothing. Not for a signal handler.
+void open_own_output(int fd);
+// Closes it again; the writes then go to fd as described above.
+void close_own_output();
 
 // Writes what the output takes at once: the number of bytes written, 0 when
 // it takes nothing now (a terminal whose reader has stopped reading, a

@@ -77,6 +77,13 @@ PosixCalls make_system_calls() {
   calls.pwrite = [](int fd, const void* buffer, std::size_t count, off_t offset) {
     return ::pwrite(fd, buffer, count, offset);
   };
+  calls.fdatasync = [](int fd) {
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+  };
   calls.close = [](int fd) { return ::close(fd); };
   calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
   calls.stat = [](const char* path, struct stat* status) { return ::stat(path, status); };
@@ -100,9 +107,23 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     // O_NONBLOCK: a FIFO opened for reading would wait for a writer, and a
     // device for its carrier; the open returns at once and the file layer
     // refuses what is no regular file. Transfers then block as usual.
-    const int fd = retrying([&] {
+    int fd = retrying([&] {
       return raw->open(path.c_str(), open_flags(access) | O_NONBLOCK | kCommonOpenFlags, 0);
     });
+    // Without waiting, an open of a file that another program holds a
+    // lease on (an NFSv4 delegation, a Samba oplock) fails at once. A
+    // regular file is opened again waiting: the kernel breaks the lease
+    // within its bounded time, and nothing else there waits.
+    if (fd < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int refusal = errno;
+      struct stat status {};
+      if (raw->stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        fd = retrying(
+            [&] { return raw->open(path.c_str(), open_flags(access) | kCommonOpenFlags, 0); });
+      } else {
+        errno = refusal;
+      }
+    }
     error = fd < 0 ? errno : 0;
     if (fd < 0) return kNoFile;
     const int flags = ::fcntl(fd, F_GETFL);
@@ -131,6 +152,13 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
         [&] { return raw->pwrite(descriptor(file), buffer, count, static_cast<off_t>(offset)); });
     error = put < 0 ? errno : 0;
     return put;
+  };
+  calls.flush = [raw](FileHandle file) -> SystemError {
+    if (retrying([&] { return raw->fdatasync(descriptor(file)); }) == 0) return 0;
+    // A file system that keeps no cache of its own offers no flush (EINVAL,
+    // ENOSYS, ENOTSUP): what it took is as stored as it gets.
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) return 0;
+    return errno;
   };
   calls.close = [raw](FileHandle file) -> SystemError {
     // After EINTR the descriptor is released, and nothing is buffered that

@@ -19,6 +19,8 @@ struct PosixCalls {
   std::function<int(const char* path, int flags, mode_t mode)> open;
   std::function<ssize_t(int fd, void* buffer, std::size_t count, off_t offset)> pread;
   std::function<ssize_t(int fd, const void* buffer, std::size_t count, off_t offset)> pwrite;
+  // fdatasync, or fsync where the system has no fdatasync.
+  std::function<int(int fd)> fdatasync;
   std::function<int(int fd)> close;
   std::function<int(int fd, struct stat* status)> fstat;
   std::function<int(const char* path, struct stat* status)> stat;

@@ -16,7 +16,7 @@ class PosixTerminal final : public TerminalPort {
   // ends the process by the signal; SIGTSTP, SIGTTIN and SIGTTOU restore
   // and stop, SIGCONT takes raw mode back and asks for a repaint once the
   // process is in the foreground (in the background it stays stopped);
-  // SIGWINCH asks for a repaint. SIGXFSZ is ignored. While in raw mode on
+  // SIGWINCH asks for a repaint. SIGXFSZ and SIGPIPE are ignored. While in raw mode on
   // a terminal that shows the output, the keypad transmit mode is on.
   PosixTerminal();
   ~PosixTerminal() override;

@@ -21,8 +21,9 @@ namespace {
 // instruction that runs, so they are never held back (a fault while held
 // back kills the process without its handler).
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// SIGPIPE is no ending signal here: it is ignored (install).
 constexpr int kAsyncEndingSignals[] = {
-    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1,
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGALRM, SIGUSR1,
     SIGUSR2,   SIGABRT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
@@ -74,6 +75,7 @@ struct Handled {
 std::array<Handled, kMaxHandled> g_handled{};
 std::size_t g_handled_count = 0;
 struct sigaction g_previous_xfsz {};
+struct sigaction g_previous_pipe {};
 
 void list_handled() {
   g_handled_count = 0;
@@ -362,6 +364,9 @@ void leave_raw() {
 
 void install() {
   if (g_installed) return;
+  // The writes that must not wait, the handlers' among them, go through a
+  // description of the output of the program's own.
+  open_own_output(STDOUT_FILENO);
   if (::pipe(g_pipe) == 0) {
     for (int fd : g_pipe) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -387,6 +392,10 @@ void install() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGXFSZ, &ignore, &g_previous_xfsz);
+  // An output whose reader has gone then fails with EPIPE, which the
+  // console takes as output that has gone: nothing more is shown, and the
+  // keys of redirected input still act and the program ends as usual.
+  ::sigaction(SIGPIPE, &ignore, &g_previous_pipe);
   g_installed = true;
 }
 
@@ -396,6 +405,7 @@ void uninstall() {
     if (g_handled[i].replaced) ::sigaction(g_handled[i].sig, &g_handled[i].previous, nullptr);
   }
   ::sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
+  ::sigaction(SIGPIPE, &g_previous_pipe, nullptr);
   g_can_wait_stopped = 0;
   const HandledSignalsBlocked blocked;
   for (int& fd : g_pipe) {
@@ -403,6 +413,7 @@ void uninstall() {
     fd = -1;
   }
   g_repaint = 0;
+  close_own_output();
   g_installed = false;
 }
 

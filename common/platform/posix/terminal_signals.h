@@ -25,6 +25,7 @@ void leave_raw();
 // SIGCONT takes the terminal again and asks for a repaint once the process
 // is in the foreground, and until then keeps it stopped; SIGWINCH asks for
 // a repaint. SIGXFSZ is ignored, so that a write over the file size limit
+// fails instead, and so is SIGPIPE, so that output whose reader has gone
 // fails instead. uninstall puts the previous actions back.
 void install();
 void uninstall();

@@ -100,7 +100,10 @@ void read_extended(Reader& in, std::size_t number_size, TerminfoEntry& entry) {
 }
 
 std::optional<std::string> read_small_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // O_NONBLOCK: a FIFO at the place would wait for a writer, and a device
+  // for its carrier; either opens at once and is then passed over as no
+  // regular file. The reads of a regular file never wait on the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

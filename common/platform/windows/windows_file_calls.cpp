@@ -1,9 +1,11 @@
-// The file calls of Windows: CreateFileW with read and write sharing (no
-// exclusive use is asked for, so the game may hold the files meanwhile),
-// one positioned ReadFile or WriteFile per transfer, no buffering.
+// The file calls of Windows: CreateFileW sharing reading, writing and
+// deleting (no exclusive use is asked for: the game may hold the files
+// meanwhile, and other programs may rename, replace or delete them), one
+// positioned ReadFile or WriteFile per transfer, no buffering.
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/file_calls.h"
 #include "platform/windows/wide_text.h"
@@ -11,7 +13,7 @@
 namespace addon {
 namespace {
 
-constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 DWORD desired_access(Access access) {
   switch (access) {
@@ -50,9 +52,53 @@ FileHandle open_file(const std::string& path, Access access, SystemError& error)
   return reinterpret_cast<FileHandle>(h);
 }
 
+// Folders compared as Windows compares names: without regard to case, and
+// without a separator at the end.
+bool same_folder(std::wstring a, std::wstring b) {
+  for (std::wstring* name : {&a, &b}) {
+    while (!name->empty() && (name->back() == L'\\' || name->back() == L'/')) name->pop_back();
+  }
+  return !a.empty() && ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The Windows folder or the system folder (System32, or SysWOW64 for a
+// 32-bit program on a 64-bit system): where a program lands that could not
+// enter its own folder (Wine with a long working folder) or was started
+// elevated, and no place for a data file.
+bool is_system_folder(const std::wstring& folder) {
+  using FolderCall = UINT(WINAPI*)(LPWSTR, UINT);
+  for (const FolderCall call :
+       {FolderCall{::GetWindowsDirectoryW}, FolderCall{::GetSystemWindowsDirectoryW},
+        FolderCall{::GetSystemDirectoryW}, FolderCall{::GetSystemWow64DirectoryW}}) {
+    wchar_t name[MAX_PATH + 1];
+    const UINT length = call(name, MAX_PATH + 1);
+    if (length > 0 && length <= MAX_PATH && same_folder(name, folder)) return true;
+  }
+  return false;
+}
+
+// The folder a name would be created in, as a full path; empty when it
+// cannot be told.
+std::wstring folder_of(const std::wstring& path) {
+  wchar_t* file_part = nullptr;
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), &file_part);
+  if (length == 0 || length >= needed) return {};
+  full.resize(length);
+  const std::size_t separator = full.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring() : full.substr(0, separator);
+}
+
 SystemError create_file(const std::string& path) {
-  const HANDLE h = ::CreateFileW(wide_from_utf8(path).c_str(), GENERIC_WRITE, kSharing, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = wide_from_utf8(path);
+  // A data file is never made in the Windows or the system folder: the
+  // create is refused as one the user may not make there.
+  if (is_system_folder(folder_of(wide))) return ERROR_ACCESS_DENIED;
+  const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, kSharing, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_error();
   if (::CloseHandle(h) == 0) return last_error();
   return 0;
@@ -86,6 +132,11 @@ std::int64_t write_file_at(FileHandle file, const void* buffer, std::size_t coun
   }
   error = 0;
   return put;
+}
+
+// Waits until the device has stored what the handle wrote.
+SystemError flush_file(FileHandle file) {
+  return ::FlushFileBuffers(handle_of(file)) == 0 ? last_error() : 0;
 }
 
 SystemError close_file(FileHandle file) {
@@ -134,6 +185,7 @@ FileSystemCalls make_calls() {
   calls.create = create_file;
   calls.read_at = read_file_at;
   calls.write_at = write_file_at;
+  calls.flush = flush_file;
   calls.close = close_file;
   calls.kind = file_kind;
   calls.scan_directory = scan_folder;
