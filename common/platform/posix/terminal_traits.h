@@ -25,9 +25,14 @@ bool locale_is_utf8(const EnvironmentLookup& env);
 // known to, of which several ship entries that do not name it.
 bool terminal_family_sets_cursor_colour(std::string_view term);
 
+// The DECSCUSR style number of a sequence ESC [ n SP q (terminfo's Se);
+// -1 for anything else.
+int cursor_style_of(std::string_view sequence);
+
 // The traits of the terminal named by TERM, in the locale of the
-// environment. An unknown or missing TERM gets the safe form: erasing is
-// not relied on, the cursor's colour is left alone.
+// environment (TMUX and STY tell tmux and GNU screen apart). An unknown
+// or missing TERM gets the safe form: erasing is not relied on, the
+// cursor's colour and style are left alone and nothing is asked.
 TerminalTraits traits_from_environment(const EnvironmentLookup& env);
 
 }  // namespace addon
