@@ -369,7 +369,8 @@ TEST(TerminalTraits, DecidedFromTermItsEntryAndTheLocale) {
 // OSC 12 ; ? or ignores it, and reset with OSC 112 only where that works.
 // Inside tmux (TMUX set) the pane's own come back with OSC 112 and the
 // default style; inside GNU screen (STY set) the colour goes through its
-// passthrough and nothing is asked in a DCS, which screen would print.
+// passthrough, nothing is asked in a DCS, which screen would print, and
+// the default style stands for its terminal's own where no Se names one.
 TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
   const TempDir dir;
   auto install = [&](const std::string& name, const char* se, bool colour) {
@@ -405,7 +406,7 @@ TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
       {"linux", nullptr, nullptr, false, false, false, false, false, -1, false},
       {"odd-se", nullptr, nullptr, false, false, false, false, false, -1, false},
       {"no-such-terminal", nullptr, nullptr, false, false, false, false, false, -1, false},
-      {"screen", nullptr, "1.pts-0.host", false, true, true, false, true, -1, false},
+      {"screen", nullptr, "1.pts-0.host", false, true, true, false, true, 0, false},
       {"screen.xterm-256color", nullptr, "1.x", false, true, true, false, true, 2, false},
       {"screen", "/tmp/tmux-0/default,1,0", nullptr, true, true, true, true, false, 0, false},
       // Both set: the program may talk to either, so only what both take.

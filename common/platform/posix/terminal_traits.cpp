@@ -113,6 +113,9 @@ TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
   } else if (screen) {
     traits.sets_cursor_colour = true;
     traits.cursor_colour_through_screen = true;
+    // GNU screen passes the style on and takes the default style (as it
+    // sends itself when it ends) for the one its terminal had.
+    if (traits.cursor_style_reset < 0) traits.cursor_style_reset = 0;
   } else {
     traits.sets_cursor_colour = entry_sets_colour || terminal_family_sets_cursor_colour(term);
     traits.resets_cursor_colour = traits.sets_cursor_colour && !in_any(term, kNoCursorColourReset);
