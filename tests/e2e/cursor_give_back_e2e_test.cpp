@@ -60,47 +60,75 @@ void end_at_menu(PtySession& s, End end) {
   ASSERT_TRUE(s.wait_output_end(kScreenTimeout));
 }
 
-// The style and colour the terminal answered are what every end sets
-// again; without an answer, xterm's Se (a steady block) and OSC 112.
+// The style the terminal answered is what every end sets again; without
+// an answer, xterm's Se (a steady block). xterm's colour comes back with
+// OSC 112. st takes no OSC 112: its colour is set only after it has said
+// which it has, and that is what every end sets again.
 TEST(CursorGiveBack, TheStyleAndColourTheTerminalAnsweredAtEveryEnd) {
   struct Case {
     const char* what;
+    const char* term;
     bool answer;
     End end;
   } const cases[] = {
-      {"answered, quit", true, End::kQuit},
-      {"answered, SIGTERM", true, End::kSigterm},
-      {"no answer, quit", false, End::kQuit},
-      {"no answer, SIGTERM", false, End::kSigterm},
+      {"xterm, answered, quit", "TERM=xterm", true, End::kQuit},
+      {"xterm, answered, SIGTERM", "TERM=xterm", true, End::kSigterm},
+      {"xterm, no answer, quit", "TERM=xterm", false, End::kQuit},
+      {"xterm, no answer, SIGTERM", "TERM=xterm", false, End::kSigterm},
+      {"st, answered, quit", "TERM=st-256color", true, End::kQuit},
+      {"st, answered, SIGTERM", "TERM=st-256color", true, End::kSigterm},
+      {"st, no answer, SIGTERM", "TERM=st-256color", false, End::kSigterm},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool st = std::string_view(c.term) == "TERM=st-256color";
     DataFolder folder;
-    auto s = start_with(folder, Program::kSubedit, {"TERM=xterm"});
+    auto s = start_with(folder, Program::kSubedit, {c.term});
     ASSERT_TRUE(reach_menu(*s));
     ASSERT_TRUE(output_shows(*s, kAskStyle));
-    ASSERT_TRUE(output_shows(*s, kAskColour));
     // Asked before the first change, so that the answer tells the
     // terminal's own.
-    EXPECT_LT(s->output().find(kAskStyle), s->output().find(" q", s->output().find(kAskStyle) + 6));
-    EXPECT_LT(s->output().find(kAskColour), s->output().find(kLightGrey));
+    const std::size_t asked = s->output().find(kAskStyle);
+    EXPECT_LT(asked, s->output().find(" q", asked + kAskStyle.size()));
+    if (st) {
+      ASSERT_TRUE(output_shows(*s, kAskColour));
+      EXPECT_EQ(s->output().find(kLightGrey), std::string::npos) << "set before the answer";
+    } else {
+      EXPECT_EQ(s->output().find(kAskColour), std::string::npos) << "OSC 112 does it";
+      ASSERT_TRUE(output_shows(*s, kLightGrey));
+    }
     if (c.answer) {
-      // A blinking block and a dark blue, as a kitty or an xterm of such
+      // A blinking block and a dark blue, as a kitty or an st of such
       // settings answers; a letter typed after them shows they were read.
       s->send("\x1bP1$r1 q\x1b\\\x1b]12;rgb:0000/0000/8b8b\x1b\\q");
       ASSERT_TRUE(
           s->wait_until([&] { return s->row_text(24).substr(78, 1) == "q"; }, kScreenTimeout))
           << s->screen_text();
       s->send("\b");
+      if (st) {
+        EXPECT_TRUE(output_shows(*s, kLightGrey));
+      }
     }
     end_at_menu(*s, c.end);
     const std::string tail = after_last(s->output(), "\x1b[4 q");
-    const std::string style = c.answer ? "\x1b[1 q" : "\x1b[2 q";
-    const std::string colour = c.answer ? "\x1b]12;rgb:0000/0000/8b8b\a" : "\x1b]112\a";
-    EXPECT_NE(tail.find(style), std::string::npos) << ::testing::PrintToString(tail);
     EXPECT_EQ(tail.find("\x1b[0 q"), std::string::npos) << "xterm's blinking block";
-    EXPECT_NE(after_last(s->output(), kLightGrey).find(colour), std::string::npos)
-        << ::testing::PrintToString(tail);
+    if (!st) {
+      const std::string style = c.answer ? "\x1b[1 q" : "\x1b[2 q";
+      EXPECT_NE(tail.find(style), std::string::npos) << ::testing::PrintToString(tail);
+      EXPECT_NE(after_last(s->output(), kLightGrey).find("\x1b]112\a"), std::string::npos)
+          << ::testing::PrintToString(tail);
+    } else if (c.answer) {
+      EXPECT_NE(tail.find("\x1b[1 q"), std::string::npos) << ::testing::PrintToString(tail);
+      EXPECT_NE(after_last(s->output(), kLightGrey).find("\x1b]12;rgb:0000/0000/8b8b\a"),
+                std::string::npos)
+          << ::testing::PrintToString(tail);
+    } else {
+      EXPECT_EQ(s->output().find(kLightGrey), std::string::npos) << "its own colour stays";
+      EXPECT_EQ(s->output().find("\x1b]112"), std::string::npos);
+    }
+    if (st) {
+      EXPECT_EQ(s->output().find("\x1b]112"), std::string::npos) << "st takes no OSC 112";
+    }
     expect_terminal_given_back(*s);
   }
 }

@@ -365,8 +365,9 @@ TEST(TerminalTraits, DecidedFromTermItsEntryAndTheLocale) {
 
 // What is asked and given back of the cursor, terminal by terminal: the
 // style asked where the terminal answers DECRQSS or drops it silently, and
-// else given back by terminfo's Se; the colour asked where it answers
-// OSC 12 ; ? or ignores it, and reset with OSC 112 only where that works.
+// else given back by terminfo's Se; the colour reset with OSC 112 where
+// that works, and elsewhere asked where the terminal answers OSC 12 ; ?
+// or ignores it.
 // Inside tmux (TMUX set) the pane's own come back with OSC 112 and the
 // default style; inside GNU screen (STY set) the colour goes through its
 // passthrough, nothing is asked in a DCS, which screen would print, and
@@ -399,18 +400,18 @@ TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
     int style_reset;
     bool lf_enter;
   } const cases[] = {
-      {"xterm-256color", nullptr, nullptr, true, true, true, true, false, 2, false},
+      {"xterm-256color", nullptr, nullptr, true, false, true, true, false, 2, false},
       {"rxvt-unicode-256color", nullptr, nullptr, true, true, true, false, false, -1, false},
       {"st-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
-      {"alacritty", nullptr, nullptr, true, true, true, true, false, 0, true},
+      {"alacritty", nullptr, nullptr, true, false, true, true, false, 0, true},
       {"linux", nullptr, nullptr, false, false, false, false, false, -1, false},
       {"odd-se", nullptr, nullptr, false, false, false, false, false, -1, false},
       {"no-such-terminal", nullptr, nullptr, false, false, false, false, false, -1, false},
       {"screen", nullptr, "1.pts-0.host", false, true, true, false, true, 0, false},
       {"screen.xterm-256color", nullptr, "1.x", false, true, true, false, true, 2, false},
-      {"screen", "/tmp/tmux-0/default,1,0", nullptr, true, true, true, true, false, 0, false},
+      {"screen", "/tmp/tmux-0/default,1,0", nullptr, true, false, true, true, false, 0, false},
       // Both set: the program may talk to either, so only what both take.
-      {"screen", "/tmp/tmux-0/default,1,0", "1.x", false, true, true, true, false, 0, false},
+      {"screen", "/tmp/tmux-0/default,1,0", "1.x", false, false, true, true, false, 0, false},
       {"screen", nullptr, nullptr, false, false, false, false, false, -1, false},
   };
   for (const Case& c : cases) {

@@ -120,7 +120,10 @@ TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
     traits.sets_cursor_colour = entry_sets_colour || terminal_family_sets_cursor_colour(term);
     traits.resets_cursor_colour = traits.sets_cursor_colour && !in_any(term, kNoCursorColourReset);
   }
-  traits.asks_cursor_colour = traits.sets_cursor_colour;
+  // Asked only where OSC 112 cannot give the colour back: some terminals
+  // (alacritty) answer after the bytes that follow the question, with the
+  // colour those set.
+  traits.asks_cursor_colour = traits.sets_cursor_colour && !traits.resets_cursor_colour;
   // A screen inside tmux or a tmux inside screen both leave TMUX and STY
   // set; with a TERM of screen's it may be screen that reads the question.
   traits.asks_cursor_style = in_any(term, kCursorStyleAskers) || (tmux && !is_set(env, "STY"));
