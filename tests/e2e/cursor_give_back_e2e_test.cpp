@@ -55,6 +55,8 @@ void end_at_menu(PtySession& s, End end) {
     s.send("z\r");
     ASSERT_TRUE(s.wait_exit(kScreenTimeout).has_value());
   } else {
+    // Once it waits, the give-back of the screen shown is in place.
+    ASSERT_TRUE(wait_sleeping(s));
     ASSERT_TRUE(dies_of_signal(s, SIGTERM));
   }
   ASSERT_TRUE(s.wait_output_end(kScreenTimeout));
@@ -143,6 +145,7 @@ TEST(CursorGiveBack, NoCursorStyleWhereNoLineInputWasShown) {
     DataFolder folder;
     auto s = start_with(folder, Program::kFreqgen, {term});
     ASSERT_TRUE(reach_levels(*s));
+    ASSERT_TRUE(wait_sleeping(*s));
     ASSERT_TRUE(dies_of_signal(*s, SIGTERM));
     ASSERT_TRUE(s->wait_output_end(kScreenTimeout));
     EXPECT_EQ(s->output().find(" q"), std::string::npos) << "a cursor style or its question";
@@ -206,6 +209,7 @@ TEST(CursorGiveBack, ALineFeedEndsTheLineOnlyWhereTheKeypadEnterSendsIt) {
           kScreenTimeout))
           << s->screen_text();
     }
+    ASSERT_TRUE(wait_sleeping(*s));
     ASSERT_TRUE(dies_of_signal(*s, SIGTERM));
   }
 }

@@ -16,6 +16,7 @@
 #include "data_files.h"
 #include "e2e_screens.h"
 #include "freqgen_screens.h"
+#include "program_runs.h"
 #include "pty_session.h"
 #include "subedit_screens.h"
 #include "temp_dir.h"
@@ -117,6 +118,8 @@ TEST_P(TerminalKinds, ASignalEndGivesTheColoursAndTheCursorColourBack) {
   using namespace subedit_screens;
   auto s = start(SUBEDIT_PATH, dir_, GetParam().environment);
   EXPECT_EQ(wait_for_screen(*s, menu_screen(known_counts())), "") << s->screen_text();
+  // Once it waits, the give-back of the menu is in place.
+  ASSERT_TRUE(wait_sleeping(*s));
   s->send_signal(SIGTERM);
   const auto end = s->wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value());
