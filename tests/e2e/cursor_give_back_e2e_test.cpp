@@ -223,6 +223,15 @@ class ThroughAMultiplexer : public ::testing::Test {
   void SetUp() override {
     if (!TmuxServer::available()) GTEST_SKIP() << "tmux is not installed";
   }
+  // The multiplexer's server outlives the terminal it was started in: one
+  // that a failed check left running is ended here, with its program.
+  void TearDown() override {
+    const std::string dir = folder_.dir().path().string();
+    const std::string end = "cd '" + dir +
+                            "' && { tmux -S tmux-socket kill-server; SCREENDIR=\"$PWD/sockets\" "
+                            "screen -S cursor-test -X quit; } >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(end.c_str());
+  }
   std::unique_ptr<PtySession> start_in(const std::string& command) {
     PtySession::Options options;
     options.program = "/bin/sh";
@@ -260,7 +269,8 @@ TEST_F(ThroughAMultiplexer, GnuScreenGetsTheColourThroughItsPassthrough) {
   const std::string rc = "startup_message off\n";
   folder_.dir().write_file("screenrc", std::vector<std::uint8_t>(rc.begin(), rc.end()));
   auto s = start_in(
-      std::string("mkdir -m 700 sockets && SCREENDIR=\"$PWD/sockets\" exec screen -c screenrc '") +
+      std::string("mkdir -m 700 sockets && SCREENDIR=\"$PWD/sockets\" exec screen -S cursor-test "
+                  "-c screenrc '") +
       program_path(Program::kSubedit) + "'");
   ASSERT_TRUE(reach_menu(*s));
   // The question reaches this terminal: no colour is set before it has

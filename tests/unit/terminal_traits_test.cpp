@@ -365,7 +365,8 @@ TEST(TerminalTraits, DecidedFromTermItsEntryAndTheLocale) {
 
 // What is asked and given back of the cursor, terminal by terminal: the
 // style asked where the terminal answers DECRQSS or drops it silently, and
-// else given back by terminfo's Se; the colour reset with OSC 112 where
+// else given back by terminfo's Se (urxvt's, which has none, by its own
+// default, a steady block); the colour reset with OSC 112 where
 // that works, and elsewhere asked where the terminal answers OSC 12 ; ?
 // or ignores it.
 // Inside tmux (TMUX set) the pane's own come back with OSC 112 and the
@@ -401,7 +402,7 @@ TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
     bool lf_enter;
   } const cases[] = {
       {"xterm-256color", nullptr, nullptr, true, false, true, true, false, 2, false},
-      {"rxvt-unicode-256color", nullptr, nullptr, true, true, true, false, false, -1, false},
+      {"rxvt-unicode-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
       {"st-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
       {"alacritty", nullptr, nullptr, true, false, true, true, false, 0, true},
       {"linux", nullptr, nullptr, false, false, false, false, false, -1, false},

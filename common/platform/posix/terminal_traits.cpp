@@ -96,6 +96,10 @@ TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
   const bool entry_sets_colour =
       entry && entry->has_extended_string("Cs") && entry->has_extended_string("Cr");
   traits.cursor_style_reset = entry ? cursor_style_of(entry->extended_string("Se")) : -1;
+  // urxvt's entries name no Se and it answers no question: its own style
+  // unless configured otherwise is a steady block (its ESC [ 0 SP q
+  // blinks), which an underline left behind would not be.
+  if (traits.cursor_style_reset < 0 && in_family(term, "rxvt")) traits.cursor_style_reset = 2;
   traits.keypad_enter_is_lf = in_family(term, "alacritty");
   // Inside tmux (whatever TERM it gives, "screen" by default) the colour
   // and the style go to tmux, which takes both and gives the pane's own
