@@ -16,6 +16,7 @@ Console::Console(TerminalPort& port, std::string_view program_name)
       output_terminal_(port.output_is_terminal()),
       program_name_(program_name) {
   decoder_.set_utf8_input(port.traits().utf8);
+  decoder_.set_lf_is_enter(port.traits().keypad_enter_is_lf);
   refresh_restore_bytes();
 }
 
@@ -66,7 +67,7 @@ void Console::follow_blinking() {
 }
 
 void Console::refresh_restore_bytes() {
-  std::string bytes = output_->restore_bytes();
+  std::string bytes = output_->interrupted_restore_bytes();
   if (bytes == restore_bytes_) return;  // the port's copy is taken under blocked signals
   restore_bytes_ = std::move(bytes);
   port_.set_restore_bytes(restore_bytes_);
@@ -112,12 +113,27 @@ void Console::pump_terminal_input(bool drop) {
       break;
     }
     if (n == 0) break;
-    if (!drop) {
-      decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), port_.now_ms());
+    // Decoded even while keys are dropped: the terminal's answers among
+    // the bytes are no keys and are kept.
+    decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), port_.now_ms());
+    take_answers();
+    if (drop) {
+      clear_keys();
+    } else {
       move_decoded_keys();
     }
     if (static_cast<std::size_t>(n) < want) break;
   }
+}
+
+void Console::take_answers() {
+  bool any = false;
+  while (auto answer = decoder_.next_answer()) {
+    output_->take_answer(*answer);
+    any = true;
+  }
+  // A signal's give-back sets the answered style and colour again too.
+  if (any) refresh_restore_bytes();
 }
 
 // Redirected input is taken one byte at a time and only once the queue is
@@ -208,6 +224,9 @@ void Console::hold_closing_window() {
 void Console::pause(int ms) { port_.pause_ms(ms); }
 
 void Console::discard_typed_ahead() {
+  // What is waiting is read first, so that an answer of the terminal's
+  // among the keys is kept while the keys are dropped.
+  if (input_terminal_ && !input_ended_ && output_->awaits_answer()) pump_terminal_input(true);
   port_.discard_input();
   clear_keys();
 }
@@ -222,6 +241,9 @@ void Console::give_back() {
   if (given_back_) return;
   given_back_ = true;
   hold_closing_window();
+  // An answer that has arrived by now still gives its style or colour
+  // back.
+  if (input_terminal_ && !input_ended_ && output_->awaits_answer()) pump_terminal_input(true);
   // Blinking text is left showing.
   blink_.stop();
   output_->show_blinking_text(true);

@@ -90,6 +90,8 @@ class Console {
   void pump_terminal_input(bool drop);
   void pump_redirected_input(bool drop);
   void move_decoded_keys();
+  // Hands the terminal's answers to the output.
+  void take_answers();
   void clear_keys();
   void refresh_restore_bytes();
   // Starts, turns or stops the program's own blinking, for the paint.

@@ -30,6 +30,12 @@ struct Step {
   Outcome outcome = Outcome::kDone;
   std::size_t length = 0;  // bytes consumed (kDone, kOverlong)
   std::optional<Key> key;  // what they were; nothing for swallowed bytes
+  // A whole string sequence: its opening byte in the 7-bit form (']', 'P'
+  // ...) and where its content lies, between the introducer and the
+  // terminator.
+  char string_form = 0;
+  std::size_t content_start = 0;
+  std::size_t content_end = 0;
 };
 
 Step done(std::size_t length, std::optional<Key> key = std::nullopt) {
@@ -188,15 +194,22 @@ std::optional<StringStep> string_step(std::string_view s, std::size_t i) {
 }
 
 // A string sequence whose content starts at `start`: everything up to its
-// terminator is consumed and gives no key. One that runs past the cap is
-// dropped, with the rest of it as it comes.
-Step parse_string(std::string_view s, std::size_t start) {
+// terminator is consumed and gives no key, only the answer it carries. One
+// that runs past the cap is dropped, with the rest of it as it comes.
+Step parse_string(std::string_view s, char form, std::size_t start) {
   std::size_t i = start;
   while (i < s.size()) {
     const auto step = string_step(s, i);
     if (!step) return incomplete();
+    const std::size_t content_end = i;
     i += step->length;
-    if (step->ends) return done(i);
+    if (step->ends) {
+      Step whole = done(i);
+      whole.string_form = form;
+      whole.content_start = start;
+      whole.content_end = content_end;
+      return whole;
+    }
     if (i >= kMaxStringLength) return Step{Outcome::kOverlongString, i, std::nullopt};
   }
   return incomplete();
@@ -208,7 +221,7 @@ Step parse_introduced(std::string_view s, char form, std::size_t start) {
   if (form == '[') return parse_csi(s, start);
   if (start >= s.size()) return incomplete();
   if (form == 'O') return parse_parameterised(s, start, false);
-  return parse_string(s, start);
+  return parse_string(s, form, start);
 }
 
 Step parse_utf8(std::string_view s);
@@ -332,6 +345,13 @@ int KeyDecoder::ms_until_timeout(std::int64_t now_ms) const {
   return static_cast<int>(left);
 }
 
+std::optional<std::string> KeyDecoder::next_answer() {
+  if (answers_.empty()) return std::nullopt;
+  std::string answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
 void KeyDecoder::clear() {
   pending_.clear();
   ready_.clear();
@@ -364,7 +384,17 @@ void KeyDecoder::decode_pending() {
     if (step.outcome == Outcome::kIncomplete) break;
     if (step.outcome == Outcome::kOverlong) discarding_ = true;
     if (step.outcome == Outcome::kOverlongString) discarding_string_ = true;
-    if (step.key) ready_.push_back(*step.key);
+    if (step.key) {
+      // A terminal whose keypad Enter is a line feed sends nothing else as
+      // one: a lone LF is that Enter.
+      const bool keypad_enter = lf_is_enter_ && step.length == 1 && s[at] == '\n';
+      ready_.push_back(keypad_enter ? Key::character(13) : *step.key);
+    }
+    if (step.string_form != 0 && answers_.size() < kMaxAnswersHeld) {
+      std::string answer(1, step.string_form);
+      answer.append(s.substr(at + step.content_start, step.content_end - step.content_start));
+      answers_.push_back(std::move(answer));
+    }
     at += step.length;
   }
   pending_.erase(0, at);

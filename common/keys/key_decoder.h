@@ -2,7 +2,8 @@
 // the common terminals (xterm, VT220, rxvt, st, the Linux console), UTF-8
 // typed characters (to code page 437 where it has them), and a lone Esc
 // once no further byte has followed it for a short while. Mouse reports
-// and the terminal's answers give no key.
+// and the terminal's answers give no key; the answers in string sequences
+// (OSC, DCS ...) are kept apart for whoever asked.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +30,19 @@ class KeyDecoder {
   std::optional<Key> next(std::int64_t now_ms);
   // Milliseconds until held bytes resolve on their own; -1 when none held.
   int ms_until_timeout(std::int64_t now_ms) const;
-  // Forgets everything held.
+  // The next answer the terminal sent in a string sequence, as its opening
+  // byte in the 7-bit form and its content: "]12;rgb:0000/0000/0000" for
+  // ESC ] 12 ; rgb:0000/0000/0000 BEL, "P1$r2 q" for a DECRQSS answer.
+  std::optional<std::string> next_answer();
+  // Forgets every key and every byte held; answers already whole stay,
+  // since they were never typed.
   void clear();
   // Whether the terminal sends UTF-8 (the default). When it does not, every
   // byte above 127 is one character of its own (taken as Latin-1).
   void set_utf8_input(bool utf8) { utf8_ = utf8; }
+  // Whether a line feed byte is the Enter key (a terminal whose keypad
+  // Enter sends one); otherwise it is Ctrl+J.
+  void set_lf_is_enter(bool lf_is_enter) { lf_is_enter_ = lf_is_enter; }
 
  private:
   void decode_pending();
@@ -43,7 +52,12 @@ class KeyDecoder {
   // When the last byte arrived: held bytes resolve kEscTimeoutMs after it.
   std::int64_t pending_since_ = 0;
   std::deque<Key> ready_;
+  // Answers are few (one per question asked); a terminal that sends more
+  // unasked has the rest dropped.
+  static constexpr std::size_t kMaxAnswersHeld = 16;
+  std::deque<std::string> answers_;
   bool utf8_ = true;
+  bool lf_is_enter_ = false;
   // Dropping the rest of a sequence that ran on too long.
   bool discarding_ = false;
   // Dropping the rest of a string sequence past its length cap, up to its

@@ -79,4 +79,10 @@ void append_scroll_region(std::string& out, int top, int bottom) {
   out += 'r';
 }
 
+void append_cursor_style(std::string& out, int style) {
+  out += "\x1b[";
+  append_int(out, style);
+  out += " q";
+}
+
 }  // namespace addon::ansi

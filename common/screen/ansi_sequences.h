@@ -20,13 +20,25 @@ inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
 inline constexpr std::string_view kBlockCursor = "\x1b[2 q";
-inline constexpr std::string_view kDefaultCursor = "\x1b[0 q";
+// The question for the terminal's cursor style (DECRQSS of DECSCUSR),
+// answered as DCS 1 $ r n SP q ST.
+inline constexpr std::string_view kAskCursorStyle = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
 inline constexpr std::string_view kBell = "\a";
 // The cursor's colour: light grey, the normal text colour, and the
 // terminal's own given back (OSC 12 and OSC 112).
 inline constexpr std::string_view kSetCursorColour = "\x1b]12;rgb:c0/c0/c0\a";
 inline constexpr std::string_view kResetCursorColour = "\x1b]112\a";
+// The question for the terminal's cursor colour, answered as
+// OSC 12 ; <colour> ST (or BEL).
+inline constexpr std::string_view kAskCursorColour = "\x1b]12;?\a";
+// Erase from the cursor to the end of its row, and one row down.
+inline constexpr std::string_view kEraseRight = "\x1b[K";
+inline constexpr std::string_view kCursorDown = "\x1b[B";
+// GNU screen's passthrough: what stands between them goes unchanged to
+// the terminal screen runs in.
+inline constexpr std::string_view kScreenPassthroughStart = "\x1bP";
+inline constexpr std::string_view kScreenPassthroughEnd = "\x1b\\";
 
 // Where a PC colour number 0-15 stands in a terminal's 16-colour palette:
 // ANSI numbers colours red-green-blue as bits 0-2, the PC blue-green-red,
@@ -51,5 +63,7 @@ void append_cursor_forward(std::string& out, int n);
 void append_cursor_back(std::string& out, int n);
 // Scrolling region of rows top to bottom ("\x1b[1;24r").
 void append_scroll_region(std::string& out, int top, int bottom);
+// The cursor style n of DECSCUSR ("\x1b[2 q", a steady block).
+void append_cursor_style(std::string& out, int style);
 
 }  // namespace addon::ansi

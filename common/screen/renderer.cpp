@@ -222,14 +222,7 @@ void Renderer::clear_terminal(std::string& out) {
 }
 
 std::string Renderer::present(const CursorMark& mark, WindowSize window) {
-  std::string out;
-  if (traits_.sets_cursor_colour && !cursor_colour_set_) {
-    // The typed-line cursor in the normal text colour, whatever the
-    // terminal's theme draws it in.
-    out += ansi::kSetCursorColour;
-    cursor_colour_set_ = true;
-  }
-  out += std::exchange(pending_, std::string());
+  std::string out = std::exchange(pending_, std::string());
   notice_end_row_ = 0;
 
   if (!mark.visible && cursor_shown_ != 0) {
@@ -373,12 +366,38 @@ void Renderer::move_to(std::string& out, int row, int col) {
   term_col_ = col;
 }
 
+void Renderer::append_colour_sequence(std::string& out, std::string_view sequence) const {
+  if (traits_.cursor_colour_through_screen) out += ansi::kScreenPassthroughStart;
+  out += sequence;
+  if (traits_.cursor_colour_through_screen) out += ansi::kScreenPassthroughEnd;
+}
+
+void Renderer::set_cursor_colour(std::string& out) {
+  if (!traits_.sets_cursor_colour || cursor_colour_set_) return;
+  // Asked before the colour changes: the terminal answers in the order of
+  // the bytes, with the colour it had.
+  if (traits_.asks_cursor_colour && !std::exchange(cursor_colour_asked_, true))
+    append_colour_sequence(out, ansi::kAskCursorColour);
+  // Only where the colour can be given back: until the terminal has said
+  // which it had, a terminal without OSC 112 keeps its own.
+  if (!traits_.resets_cursor_colour && cursor_colour_answer_.empty()) return;
+  // The typed-line cursor in the normal text colour, whatever the
+  // terminal's theme draws it in.
+  append_colour_sequence(out, ansi::kSetCursorColour);
+  cursor_colour_set_ = true;
+  cursor_colour_changed_ = true;
+}
+
 void Renderer::place_mark(std::string& out, const CursorMark& mark) {
   if (!mark.visible) return;
+  set_cursor_colour(out);
   const int shape = mark.insert_shape ? 1 : 0;
   if (cursor_shape_ != shape) {
+    if (traits_.asks_cursor_style && !std::exchange(cursor_style_asked_, true))
+      out += ansi::kAskCursorStyle;
     out += shape == 1 ? ansi::kBlockCursor : ansi::kUnderlineCursor;
     cursor_shape_ = shape;
+    cursor_style_changed_ = true;
   }
   if (front_known_) {
     const int row = std::clamp(mark.row, 1, visible_rows());
@@ -461,10 +480,49 @@ std::optional<std::pair<int, int>> Renderer::erase_start() const {
   return std::pair{row, col};
 }
 
-std::string Renderer::restore_bytes() const {
+void Renderer::take_answer(std::string_view answer) {
+  constexpr std::string_view kStyleAnswer = "P1$r";
+  constexpr std::string_view kColourAnswer = "]12;";
+  if (answer.starts_with(kStyleAnswer) && answer.ends_with(" q")) {
+    const std::string_view style =
+        answer.substr(kStyleAnswer.size(), answer.size() - kStyleAnswer.size() - 2);
+    if (cursor_style_asked_ && style.size() == 1 && style[0] >= '0' && style[0] <= '6')
+      cursor_style_answer_ = style[0] - '0';
+    return;
+  }
+  if (!answer.starts_with(kColourAnswer) || !cursor_colour_asked_) return;
+  // A colour's name or specification ("rgb:ffff/ffff/ffff", "#c0c0c0"):
+  // printable, short, and no question of its own.
+  const std::string_view colour = answer.substr(kColourAnswer.size());
+  const bool printable =
+      std::all_of(colour.begin(), colour.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+  if (colour.empty() || colour.size() > 64 || !printable || colour == "?") return;
+  cursor_colour_answer_ = colour;
+}
+
+int Renderer::rows_to_erase_right(std::optional<std::pair<int, int>> erase_from) const {
+  if (!traits_.erases_in_current_colour || !front_known_ || !window_known_ ||
+      window_.cols <= kScreenCols || notice_end_row_ > 0)
+    return 0;
+  return erase_from ? erase_from->first - 1 : visible_rows();
+}
+
+std::string Renderer::restore_bytes() const { return give_back(false); }
+std::string Renderer::interrupted_restore_bytes() const { return give_back(true); }
+
+std::string Renderer::give_back(bool fresh_row) const {
   std::string out = hidden_text_back();
-  out += ansi::kDefaultCursor;
-  if (traits_.sets_cursor_colour) out += ansi::kResetCursorColour;
+  if (cursor_style_changed_) {
+    const int style = cursor_style_answer_ >= 0 ? cursor_style_answer_ : traits_.cursor_style_reset;
+    if (style >= 0) ansi::append_cursor_style(out, style);
+  }
+  if (cursor_colour_changed_) {
+    if (!cursor_colour_answer_.empty()) {
+      append_colour_sequence(out, "\x1b]12;" + cursor_colour_answer_ + "\a");
+    } else if (traits_.resets_cursor_colour) {
+      append_colour_sequence(out, ansi::kResetCursorColour);
+    }
+  }
   // Where the cursor is left, where the terminal's own colours begin, and
   // whether that is known at all (before the first clear the terminal's
   // cursor stands after the streamed text, and stays there).
@@ -486,6 +544,25 @@ std::string Renderer::restore_bytes() const {
     erase_from = erase_start();
     erase = erase_from.has_value();
   }
+  // A signal's end leaves the shell a fresh row: the one after the text,
+  // which the erase leaves blank, or one scrolled in below a full window.
+  bool line_feed = false;
+  if (fresh_row && front_known_ && notice_end_row_ == 0) {
+    cursor = erase ? *erase_from : std::pair{visible_rows(), 1};
+    line_feed = !erase || cursor->second != 1;
+  }
+  // Right of the screen's columns a wider window was painted black by the
+  // clear: those cells get the terminal's own colours back too.
+  const int right_rows = rows_to_erase_right(erase ? erase_from : std::nullopt);
+  if (right_rows > 0) {
+    out += ansi::kResetAttributes;
+    ansi::append_cursor_position(out, 1, kScreenCols + 1);
+    out += ansi::kEraseRight;
+    for (int row = 2; row <= right_rows; ++row) {
+      out += ansi::kCursorDown;
+      out += ansi::kEraseRight;
+    }
+  }
   const bool elsewhere = erase && erase_from && cursor && *erase_from != *cursor;
   if (elsewhere) {
     ansi::append_cursor_position(out, erase_from->first, erase_from->second);
@@ -497,6 +574,7 @@ std::string Renderer::restore_bytes() const {
   out += ansi::kResetAttributes;
   if (erase) out += ansi::kEraseBelow;
   if (elsewhere) ansi::append_cursor_position(out, cursor->first, cursor->second);
+  if (line_feed) out += "\r\n";
   out += ansi::kShowCursor;
   return out;
 }

@@ -8,8 +8,12 @@
 // The terminal's traits decide three things: a terminal that erases in its
 // own colours (not the current ones) gets every cell painted, with erasing
 // only ever done in its own colours; one that takes the cursor's colour
-// gets it set to light grey while the program runs; one that is not in
-// UTF-8 gets an ASCII stand-in for every glyph outside ASCII.
+// gets it set to light grey while the typed-line cursor shows, where its
+// own colour can be given back (OSC 112, or the colour it answered when
+// asked); one that is not in UTF-8 gets an ASCII stand-in for every glyph
+// outside ASCII. The cursor's style and colour are asked for (where the
+// terminal answers or ignores the question) just before they are first
+// changed, and given back at the end only when they were changed.
 #pragma once
 
 #include <array>
@@ -58,6 +62,16 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // that change with the phase.
   bool has_text_to_blink() const override;
   void show_blinking_text(bool shown) override { blink_text_shown_ = shown; }
+  // As restore_bytes, with the cursor at the start of the row after the
+  // text (the screen scrolls one row where the text reaches its end).
+  std::string interrupted_restore_bytes() const override;
+  // The terminal's cursor style (DCS 1 $ r n SP q) and cursor colour
+  // (OSC 12 ; colour): what the give-back sets again.
+  void take_answer(std::string_view answer) override;
+  bool awaits_answer() const override {
+    return (cursor_style_asked_ && cursor_style_answer_ < 0) ||
+           (cursor_colour_asked_ && cursor_colour_answer_.empty());
+  }
 
  private:
   void on_char(std::uint8_t code, CellAttr attr) override;
@@ -102,6 +116,16 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // nothing when the text reaches the window's end.
   std::optional<std::pair<int, int>> erase_start() const;
   void place_mark(std::string& out, const CursorMark& mark);
+  // The cursor's colour set, asked for first where it is asked.
+  void set_cursor_colour(std::string& out);
+  // A sequence for the cursor's colour, wrapped where it must pass GNU
+  // screen.
+  void append_colour_sequence(std::string& out, std::string_view sequence) const;
+  std::string give_back(bool fresh_row) const;
+  // The rows whose cells right of the screen's 80 columns are erased into
+  // the terminal's own colours at the give-back: where the clear in black
+  // painted them, above the rows the final erase covers.
+  int rows_to_erase_right(std::optional<std::pair<int, int>> erase_from) const;
   Cell& front_at(int row, int col);
   // The model's cell as this terminal is to show it: where the program
   // blinks, without the attribute, and blank in the blank phase.
@@ -113,9 +137,15 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
 
   ScreenModel& model_;
   TerminalTraits traits_;
-  bool cursor_colour_set_ = false;
+  bool cursor_colour_set_ = false;      // the colour is light grey now
+  bool cursor_colour_changed_ = false;  // it was set at some time
+  bool cursor_colour_asked_ = false;
+  std::string cursor_colour_answer_;  // the terminal's own; empty while not known
+  bool cursor_style_asked_ = false;
+  bool cursor_style_changed_ = false;
+  int cursor_style_answer_ = -1;  // the terminal's own DECSCUSR style; -1 while not known
   bool blink_text_shown_ = true;
-  std::string pending_;  // streamed text and the first clear, for the next present
+  std::string pending_;           // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;
   bool stream_started_ = false;

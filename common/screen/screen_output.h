@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal_port.h"
@@ -44,6 +45,15 @@ class ScreenOutput {
   // terminal does not), and which phase to show: the text, or blanks.
   virtual bool has_text_to_blink() const { return false; }
   virtual void show_blinking_text(bool /*shown*/) {}
+  // The same for an end or a stop that a signal brings, wherever the
+  // program stood: the cursor then goes to the start of a fresh row below
+  // the text, where the shell's own words begin.
+  virtual std::string interrupted_restore_bytes() const { return restore_bytes(); }
+  // An answer the terminal sent to a question (key_decoder.h gives its
+  // form); what the output does not ask for is ignored.
+  virtual void take_answer(std::string_view /*answer*/) {}
+  // Whether a question has been sent whose answer has not come yet.
+  virtual bool awaits_answer() const { return false; }
 };
 
 // The output for a terminal, or for redirected output; either attaches

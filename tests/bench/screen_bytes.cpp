@@ -245,6 +245,18 @@ void print_screen_bytes() {
   std::printf("  %-44s %6zu\n", "FREQGEN first screen", wait_bytes(freq.marks, 0));
   std::printf("  %-44s %6zu\n", "FREQGEN level menu", wait_bytes(freq.marks, 1));
   std::printf("  %-44s %6zu\n", "FREQGEN confirmation and end", wait_bytes(freq.marks, 2));
+  // As in xterm: the cursor's style and colour asked for and the colour
+  // set as the typed-line cursor first shows; and the same without bce.
+  addon::TerminalTraits asking;
+  asking.sets_cursor_colour = asking.resets_cursor_colour = true;
+  asking.asks_cursor_colour = asking.asks_cursor_style = true;
+  for (const bool bce : {true, false}) {
+    asking.erases_in_current_colour = bce;
+    const Run asked = run(subedit::run_subedit, "SUBEDIT ", {"a", "\r", "n"}, 3, asking);
+    std::printf("  %-44s %6zu\n",
+                bce ? "SUBEDIT main menu, cursor asked" : "SUBEDIT main menu, cursor asked, no bce",
+                wait_bytes(asked.marks, 0));
+  }
   std::printf("\n");
 
   // A terminal whose terminfo entry has no bce (GNU screen, tmux's own

@@ -235,10 +235,11 @@ TEST(StopAndContinueWhileTyping, AResizeWhileStoppedIsPaintedOnTheContinue) {
 }
 
 // The key prompt after a break is a wait too: an ending signal there gives
-// the terminal back like anywhere else, with the cursor behind the prompt
-// (also during the short pause before the prompt takes a key), so that
-// the shell does not write over the report.
-TEST(EndingSignalAtTheKeyPrompt, GivesTheTerminalBackWithTheCursorBehindThePrompt) {
+// the terminal back like anywhere else, with the cursor at the start of the
+// row below the prompt (also during the short pause before the prompt
+// takes a key), so that the shell neither writes over the report nor
+// wraps its own words at the window's edge.
+TEST(EndingSignalAtTheKeyPrompt, GivesTheTerminalBackWithTheCursorOnAFreshRowBelowThePrompt) {
   for (const EndingSignal& sig : {kEndingSignals[0], kEndingSignals[1]}) {
     SCOPED_TRACE(sig.name);
     DataFolder folder;
@@ -250,8 +251,8 @@ TEST(EndingSignalAtTheKeyPrompt, GivesTheTerminalBackWithTheCursorBehindThePromp
     ASSERT_TRUE(wait_sleeping(*s));
     ASSERT_TRUE(dies_of_signal(*s, sig.number));
     ASSERT_TRUE(s->wait_output_end(kScreenTimeout));
-    EXPECT_EQ(s->cursor_row(), 21) << s->screen_text();
-    EXPECT_EQ(s->cursor_col(), 32);
+    EXPECT_EQ(s->cursor_row(), 22) << s->screen_text();
+    EXPECT_EQ(s->cursor_col(), 1);
     expect_terminal_given_back(*s);
     EXPECT_EQ(folder.changes(), "");
   }

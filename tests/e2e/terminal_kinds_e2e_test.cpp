@@ -16,6 +16,7 @@
 #include "data_files.h"
 #include "e2e_screens.h"
 #include "freqgen_screens.h"
+#include "program_runs.h"
 #include "pty_session.h"
 #include "subedit_screens.h"
 #include "temp_dir.h"
@@ -48,8 +49,9 @@ std::unique_ptr<PtySession> start(const char* program, const TempDir& dir,
   return std::make_unique<PtySession>(options);
 }
 
-// The cursor's colour: set while running where the terminal takes it, and
-// given back after the last time it was set; nowhere else any OSC at all.
+// The cursor's colour: set while the typed-line cursor shows where the
+// terminal takes it, and given back after the last time it was set;
+// nowhere else any OSC at all.
 std::string cursor_colour_faults(const std::string& output, bool expected) {
   const std::size_t set = output.rfind(kSetCursorColour);
   if (!expected) {
@@ -105,22 +107,31 @@ TEST_P(TerminalKinds, FreqgenScreensEveryCellInItsColourAndTheEndInTheTerminalsO
   menu.erase(menu.lower_bound(24), menu.end());
   EXPECT_EQ(screen_differences(*s, menu), "") << s->screen_text();
   EXPECT_EQ(own_colours_differences(*s, 24), "") << s->screen_text();
-  EXPECT_EQ(cursor_colour_faults(s->output(), GetParam().cursor_colour), "");
+  // FREQGEN shows no typed-line cursor: neither its colour nor its shape
+  // is touched, so nothing is given back either.
+  EXPECT_EQ(s->output().find(kSetCursorColour), std::string::npos);
+  EXPECT_EQ(s->output().find(kResetCursorColour), std::string::npos);
+  EXPECT_EQ(s->output().find(" q"), std::string::npos) << "a cursor style was sent";
 }
 
 TEST_P(TerminalKinds, ASignalEndGivesTheColoursAndTheCursorColourBack) {
   using namespace subedit_screens;
   auto s = start(SUBEDIT_PATH, dir_, GetParam().environment);
   EXPECT_EQ(wait_for_screen(*s, menu_screen(known_counts())), "") << s->screen_text();
+  // Once it waits, the give-back of the menu is in place.
+  ASSERT_TRUE(wait_sleeping(*s));
   s->send_signal(SIGTERM);
   const auto end = s->wait_exit(kScreenTimeout);
   ASSERT_TRUE(end.has_value());
   EXPECT_TRUE(s->wait_output_end(kScreenTimeout));
   EXPECT_EQ(cursor_colour_faults(s->output(), GetParam().cursor_colour), "");
-  // The cursor stands behind the prompt; after it all is the terminal's own.
-  EXPECT_EQ(own_colours_differences(*s, s->cursor_row(), s->cursor_col()), "") << s->screen_text();
-  EXPECT_EQ(s->output().substr(s->output().size() - 9), "\x1b[J\x1b[?25h")
-      << "the erase comes last";
+  // The cursor stands at the start of the row below the prompt; from the
+  // prompt's end on all is the terminal's own.
+  EXPECT_EQ(s->cursor_col(), 1);
+  EXPECT_EQ(s->cursor_row(), 25) << s->screen_text();
+  EXPECT_EQ(own_colours_differences(*s, 24, 80), "") << s->screen_text();
+  EXPECT_EQ(s->output().substr(s->output().size() - 12), "\x1b[J\r\r\n\x1b[?25h")
+      << "the erase and the fresh row come last";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, TerminalKinds, ::testing::ValuesIn(kKinds),

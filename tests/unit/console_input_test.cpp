@@ -126,7 +126,7 @@ TEST(ConsoleReadLine, BreakWritesBreakAfterTheTypedTextAndGivesTheKeyPrompt) {
   // "x" waits at the terminal, typed ahead before the prompt; only "k" may answer it.
   memory.type_ahead("x");
   memory.type("k");
-  // A signal while the prompt waits must leave the cursor behind the prompt.
+  // A signal while the prompt waits leaves the cursor on a fresh row below it.
   std::string give_back_at_answer;
   memory.when_read("k", [&] { give_back_at_answer = memory.restore_bytes(); });
   bool went_on = false;
@@ -143,8 +143,9 @@ TEST(ConsoleReadLine, BreakWritesBreakAfterTheTypedTextAndGivesTheKeyPrompt) {
   EXPECT_EQ(out.screen.cursor_col(), 1);
   EXPECT_EQ(memory.chunks_left(), 0u);  // the prompt waited for "k"
   EXPECT_EQ(memory.discards(), 2);      // at the break, and after the prompt's pause
-  // Behind the prompt the rest of the screen is erased in the terminal's own colours.
-  EXPECT_EQ(give_back_at_answer, "\x1b[0 q\x1b[2;32H\x1b[0m\x1b[J\x1b[?25h");
+  // Behind the prompt the rest of the screen is erased in the terminal's own
+  // colours; the line input's cursor shape is given back.
+  EXPECT_EQ(give_back_at_answer, "\x1b[0 q\x1b[2;32H\x1b[0m\x1b[J\r\n\x1b[?25h");
   EXPECT_FALSE(memory.in_raw_mode());
 }
 
@@ -169,9 +170,11 @@ TEST(ConsolePaint, EachPaintLeavesThePortTheBytesThatGiveBackThatScreen) {
     });
     ASSERT_EQ(at_read.size(), 2u);
     if (output_is_terminal) {
-      EXPECT_EQ(at_read[0], "\x1b[0 q\x1b[1;6H\x1b[0m\x1b[J\x1b[?25h");
-      // A full row: the erase starts on the next one, the cursor stays on it.
-      EXPECT_EQ(at_read[1], "\x1b[0 q\x1b[3H\x1b[0m\x1b[J\x1b[2;80H\x1b[?25h");
+      // No cursor shape was set, so none is given back; a signal leaves the
+      // cursor at the start of the row after the text.
+      EXPECT_EQ(at_read[0], "\x1b[1;6H\x1b[0m\x1b[J\r\n\x1b[?25h");
+      // A full row: the erase starts on the next one, and the cursor too.
+      EXPECT_EQ(at_read[1], "\x1b[3H\x1b[0m\x1b[J\x1b[?25h");
     } else {
       EXPECT_EQ(at_read[0], "");  // a transcript has nothing to give back
       EXPECT_EQ(at_read[1], "");

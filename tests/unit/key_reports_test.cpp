@@ -303,3 +303,70 @@ TEST(KeyReports, AmbiguousRawCoordinatesAreReadAsUtf8) {
 }
 
 }  // namespace
+
+namespace answers {
+
+// The answers to the questions the console asks (the cursor's style and
+// colour) come back whole and apart from the keys, in every form a
+// terminal sends them, also one byte at a time; the keys around them
+// still count.
+TEST(KeyReports, AnswersInStringSequencesAreKeptApartFromTheKeys) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string answer;
+  } const cases[] = {
+      {"DECRQSS, ST", "\x1bP1$r2 q\x1b\\", "P1$r2 q"},
+      {"OSC 12, BEL", "\x1b]12;rgb:0000/0000/0000\a", "]12;rgb:0000/0000/0000"},
+      {"OSC 12, ST", "\x1b]12;rgb:cccc/cccc/cccc\x1b\\", "]12;rgb:cccc/cccc/cccc"},
+      {"8-bit DCS and ST",
+       "\x90"
+       "1$r4 q\x9c",
+       "P1$r4 q"},
+      {"UTF-8 encoded OSC and ST",
+       "\xc2\x9d"
+       "12;#ffffff\xc2\x9c",
+       "]12;#ffffff"},
+  };
+  for (const Case& c : cases) {
+    for (const bool split : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (split ? ", byte by byte" : ""));
+      KeyDecoder d;
+      const std::string bytes = "a" + c.bytes + "b";
+      if (split) {
+        for (const char b : bytes) d.feed(std::string_view(&b, 1), 0);
+      } else {
+        d.feed(bytes, 0);
+      }
+      std::vector<Key> keys;
+      while (auto key = d.next(0)) keys.push_back(*key);
+      EXPECT_EQ(keys, (std::vector<Key>{Key::character('a'), Key::character('b')}));
+      // Dropping the typed keys keeps an answer already whole.
+      d.clear();
+      EXPECT_EQ(d.next_answer(), c.answer);
+      EXPECT_EQ(d.next_answer(), std::nullopt);
+    }
+  }
+  // A string cut short past its cap is no answer.
+  KeyDecoder d;
+  d.feed("\x1b]12;" + std::string(600, 'x') + "\a", 0);
+  EXPECT_EQ(d.next_answer(), std::nullopt);
+}
+
+// A line feed is Ctrl+J, which edits nothing, except from a terminal whose
+// keypad Enter sends one: there it is Enter. Ctrl+M and the keypad's own
+// application sequence stay Enter either way.
+TEST(KeyReports, ALineFeedIsEnterOnlyWhereTheKeypadSendsIt) {
+  for (const bool lf_is_enter : {false, true}) {
+    SCOPED_TRACE(lf_is_enter);
+    KeyDecoder d;
+    d.set_lf_is_enter(lf_is_enter);
+    d.feed("\n\r\x1bOM", 0);
+    std::vector<Key> keys;
+    while (auto key = d.next(0)) keys.push_back(*key);
+    EXPECT_EQ(keys, (std::vector<Key>{Key::character(lf_is_enter ? 13 : 10), Key::character(13),
+                                      Key::character(13)}));
+  }
+}
+
+}  // namespace answers

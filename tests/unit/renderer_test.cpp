@@ -32,7 +32,7 @@ using testing::TerminalScreen;
 constexpr TerminalTraits kXterm{};                    // erases in colour, UTF-8
 constexpr TerminalTraits kNoBce{false, false, true};  // GNU screen's kind
 constexpr TerminalTraits kNoBceAscii{false, false, false};
-constexpr TerminalTraits kCursorColour{true, true, true};
+constexpr TerminalTraits kCursorColour{true, true, true, true};  // takes OSC 12 and 112
 
 char32_t code_point_of(std::uint8_t code, bool utf8 = true) {
   if (!utf8) return static_cast<char32_t>(cp437_ascii_stand_in(code)[0]);
@@ -599,7 +599,7 @@ TEST(RendererInvalidate, TheNextPresentClearsAndPaintsEverything) {
 TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) {
   ScreenModel m;
   Renderer r(m);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0 q\x1b[0m\x1b[J\x1b[?25h")
+  EXPECT_EQ(r.restore_bytes(), "\x1b[0m\x1b[J\x1b[?25h")
       << "the screen is not known: the cursor stays";
   m.clear();
   print(m, std::string(80, 'x'), kGrey);
@@ -607,7 +607,7 @@ TEST(RendererRestore, RestoreBytesResetColourAndShowTheCursorAtTheModelsCursor) 
   print(m, std::string(80, 'y'), kGrey);
   r.present(kHidden, kFull);
   EXPECT_EQ(m.cursor_col(), 81);
-  EXPECT_EQ(r.restore_bytes(), "\x1b[0 q\x1b[3H\x1b[0m\x1b[J\x1b[2;80H\x1b[?25h");
+  EXPECT_EQ(r.restore_bytes(), "\x1b[3H\x1b[0m\x1b[J\x1b[2;80H\x1b[?25h");
 }
 
 // Drives a model with a deterministic mix of everything the programs do and
@@ -746,7 +746,9 @@ TEST(RendererTraits, TheCursorColourIsSetOnlyWhereTheTerminalTakesIt) {
     TerminalScreen vt(25, 80);
     m.clear();
     print(m, "Number? ", kGrey);
-    std::string shown = r.present(CursorMark{true, false, 1, 9}, kFull);
+    std::string shown = r.present(kHidden, kFull);
+    EXPECT_EQ(count_of(shown, set), 0u) << "not before the typed-line cursor shows";
+    shown += r.present(CursorMark{true, false, 1, 9}, kFull);
     shown += r.present(CursorMark{true, true, 1, 9}, kFull);
     vt.feed(shown);
     EXPECT_TRUE(shows_model(vt, m)) << "an OSC must not reach the screen as text";
@@ -755,7 +757,8 @@ TEST(RendererTraits, TheCursorColourIsSetOnlyWhereTheTerminalTakesIt) {
     EXPECT_EQ(count_of(r.restore_bytes(), set), 0u);
     // After a stop the terminal had its own colour back: set it again.
     r.invalidate();
-    EXPECT_EQ(count_of(r.present(kHidden, kFull), set), traits.sets_cursor_colour ? 1u : 0u);
+    EXPECT_EQ(count_of(r.present(CursorMark{true, false, 1, 9}, kFull), set),
+              traits.sets_cursor_colour ? 1u : 0u);
   }
 }
 
@@ -777,6 +780,8 @@ TEST(RendererRestore, TheCellsAfterTheLastTextGetTheTerminalsOwnColours) {
       {"full row", 4, "", 0, 0, kFull, 5, 1},
       {"text to the window's end", 24, "", 0, 0, WindowSize{24, 80}, 0, 0},
       {"text to the screen's end, larger window", 24, "", 0, 0, WindowSize{30, 100}, 25, 1},
+      {"a wider window", 3, "Number? ", 0, 0, WindowSize{40, 120}, 4, 9},
+      {"a wider window of the screen's height", 24, "", 0, 0, WindowSize{25, 120}, 25, 1},
   };
   for (const TerminalTraits traits : {kXterm, kNoBce}) {
     for (const Case& c : cases) {
@@ -804,10 +809,10 @@ TEST(RendererRestore, TheCellsAfterTheLastTextGetTheTerminalsOwnColours) {
         for (int col = 1; col <= c.window.cols; ++col) {
           const int at = (row - 1) * c.window.cols + col - 1;
           const ScreenCell got = vt.cell(row, col);
-          if (at >= erased_from) {
+          if (at >= erased_from || col > kScreenCols) {
             ASSERT_EQ(got.bg, -1) << row << "," << col << " keeps a colour";
             ASSERT_EQ(got.ch, U' ') << row << "," << col;
-          } else if (row <= kScreenRows && col <= kScreenCols) {
+          } else if (row <= kScreenRows) {
             ASSERT_EQ(got.bg, 0) << row << "," << col << " lost its colour";
             if (!blank_code(m.cell(row, col).code)) {
               ASSERT_EQ(got.ch, code_point_of(m.cell(row, col).code)) << row << "," << col;
@@ -817,6 +822,162 @@ TEST(RendererRestore, TheCellsAfterTheLastTextGetTheTerminalsOwnColours) {
       }
       // Nothing is left to change the shell's colours.
       EXPECT_NE(r.restore_bytes().find("\x1b[0m"), std::string::npos);
+    }
+  }
+}
+
+// A signal's end or stop: the same give-back, with the cursor at the start
+// of the row after the text, blank in the terminal's own colours, so that
+// the shell's words neither wrap at the window's edge nor cover the text.
+TEST(RendererRestore, ASignalsGiveBackLeavesTheCursorOnAFreshRow) {
+  struct Case {
+    const char* what;
+    int text_rows;
+    std::string last_row;
+    WindowSize window;
+    int row;  // where the cursor ends, in column 1
+  };
+  const Case cases[] = {
+      {"behind a prompt in column 79", 23, std::string(77, '-') + "? ", kFull, 25},
+      {"after a full row", 3, "", kFull, 4},
+      {"in a wider window", 2, "Choice? ", WindowSize{40, 120}, 4},
+      {"text to the window's end: one row scrolled in", 24, "", WindowSize{24, 80}, 24},
+  };
+  for (const TerminalTraits traits : {kXterm, kNoBce}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (traits.erases_in_current_colour ? "" : ", no bce"));
+      ScreenModel m;
+      Renderer r(m, traits);
+      TerminalScreen vt(c.window.rows, c.window.cols);
+      m.clear();
+      for (int i = 0; i < c.text_rows; ++i) {
+        print(m, std::string(80, static_cast<char>('a' + i)), kGreen);
+        if (i + 1 < c.text_rows || !c.last_row.empty()) m.line_end();
+      }
+      print(m, c.last_row, kYellow);
+      vt.feed(r.present(CursorMark{true, false, m.cursor_row(), m.cursor_col()}, c.window));
+      vt.feed(r.interrupted_restore_bytes());
+      EXPECT_EQ(vt.cursor_row(), c.row);
+      EXPECT_EQ(vt.cursor_col(), 1);
+      EXPECT_TRUE(vt.cursor_visible());
+      for (int col = 1; col <= c.window.cols; ++col)
+        ASSERT_EQ(vt.cell(c.row, col).bg, -1) << "the fresh row keeps a colour at " << col;
+      EXPECT_EQ(vt.row_text_trimmed(c.row), "");
+      // The text stays (one row higher where a row was scrolled in).
+      const int shift = c.row == c.window.rows && c.text_rows >= c.window.rows ? 1 : 0;
+      EXPECT_EQ(vt.row_text_trimmed(2 - shift), std::string(80, 'b'));
+    }
+  }
+}
+
+// The cursor's style: a program that never showed the typed-line cursor
+// sends no style at all; one that did gives back the style the terminal
+// said it had, else the one its terminfo entry names, else none. The
+// question goes once, just before the first style is set.
+TEST(RendererCursorStyle, TheStyleIsGivenBackOnlyWhereItWasChangedAndAsTheTerminalHadIt) {
+  constexpr std::string_view kAsk = "\x1bP$q q\x1b\\";
+  struct Case {
+    const char* what;
+    bool asks;
+    int style_reset;
+    const char* answer;  // nullptr: none comes
+    const char* given_back;
+  };
+  const Case cases[] = {
+      {"answered: a steady block", true, 1, "P1$r2 q", "\x1b[2 q"},
+      {"answered: a blinking bar", true, 2, "P1$r5 q", "\x1b[5 q"},
+      {"asked, no answer: terminfo's Se", true, 2, nullptr, "\x1b[2 q"},
+      {"not asked: terminfo's Se", false, 0, nullptr, "\x1b[0 q"},
+      {"an answer of an invalid request is no style", true, 2, "P0$r", "\x1b[2 q"},
+      {"an answer that was not asked for", false, 2, "P1$r4 q", "\x1b[2 q"},
+      {"no Se and no answer: nothing", true, -1, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalTraits traits = kXterm;
+    traits.asks_cursor_style = c.asks;
+    traits.cursor_style_reset = c.style_reset;
+    ScreenModel m;
+    Renderer r(m, traits);
+    m.clear();
+    print(m, "Number? ", kGrey);
+    std::string shown = r.present(kHidden, kFull);
+    EXPECT_EQ(count_of(shown, " q"), 0u) << "no style while no cursor shows";
+    EXPECT_EQ(count_of(r.restore_bytes(), " q"), 0u) << "nothing to give back yet";
+    shown = r.present(CursorMark{true, false, 1, 9}, kFull);
+    EXPECT_EQ(count_of(shown, kAsk), c.asks ? 1u : 0u) << shown;
+    if (c.asks) {
+      EXPECT_LT(shown.find(kAsk), shown.find("\x1b[4 q")) << "asked before it changes";
+    }
+    if (c.answer != nullptr) r.take_answer(c.answer);
+    shown = r.present(CursorMark{true, true, 1, 9}, kFull);
+    EXPECT_EQ(count_of(shown, kAsk), 0u) << "asked once";
+    const std::string back = r.restore_bytes();
+    std::string style;
+    if (const std::size_t at = back.find(" q"); at != std::string::npos)
+      style = back.substr(0, at + 2);
+    EXPECT_EQ(style, c.given_back) << back;
+    EXPECT_EQ(r.interrupted_restore_bytes().substr(0, style.size()), style);
+  }
+}
+
+// The cursor's colour: set to light grey while the typed-line cursor shows
+// only where the terminal's own can be given back: by the colour it said it
+// had, or by OSC 112. A terminal that takes neither keeps its own colour.
+TEST(RendererCursorColour, TheColourIsSetOnlyWhereItsOwnCanBeGivenBack) {
+  const std::string kSet = "\x1b]12;rgb:c0/c0/c0\a";
+  const std::string kAsk = "\x1b]12;?\a";
+  struct Case {
+    const char* what;
+    bool resets, asks, through_screen;
+    const char* answer;
+    bool set_at_once, set_after_answer;
+    std::string given_back;
+  };
+  const Case cases[] = {
+      {"xterm: OSC 112, answered", true, true, false, "]12;rgb:0000/0000/0000", true, true,
+       "\x1b]12;rgb:0000/0000/0000\a"},
+      {"xterm: OSC 112, no answer", true, true, false, nullptr, true, true, "\x1b]112\a"},
+      {"st: answered, no OSC 112", false, true, false, "]12;rgb:cccc/cccc/cccc", false, true,
+       "\x1b]12;rgb:cccc/cccc/cccc\a"},
+      {"urxvt: neither", false, true, false, nullptr, false, false, ""},
+      {"not asked, no OSC 112", false, false, false, "]12;#ffffff", false, false, ""},
+      {"a question for an answer", false, true, false, "]12;?", false, false, ""},
+      {"an answer with a control byte", false, true, false, "]12;red\x1b[2J", false, false, ""},
+      {"GNU screen: through its passthrough", false, true, true, "]12;rgb:ffff/0000/0000", false,
+       true, "\x1bP\x1b]12;rgb:ffff/0000/0000\a\x1b\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalTraits traits = kXterm;
+    traits.sets_cursor_colour = true;
+    traits.resets_cursor_colour = c.resets;
+    traits.asks_cursor_colour = c.asks;
+    traits.cursor_colour_through_screen = c.through_screen;
+    ScreenModel m;
+    Renderer r(m, traits);
+    TerminalScreen vt(25, 80);
+    m.clear();
+    print(m, "Number? ", kGrey);
+    std::string shown = r.present(CursorMark{true, false, 1, 9}, kFull);
+    const std::string ask = c.through_screen ? "\x1bP" + kAsk + "\x1b\\" : kAsk;
+    const std::string set = c.through_screen ? "\x1bP" + kSet + "\x1b\\" : kSet;
+    EXPECT_EQ(count_of(shown, ask), c.asks ? 1u : 0u) << shown;
+    EXPECT_EQ(count_of(shown, set), c.set_at_once ? 1u : 0u) << shown;
+    if (c.asks && c.set_at_once) {
+      EXPECT_LT(shown.find(ask), shown.find(set)) << "asked before it changes";
+    }
+    if (c.answer != nullptr) r.take_answer(c.answer);
+    const std::string later = r.present(CursorMark{true, false, 1, 9}, kFull);
+    EXPECT_EQ(count_of(shown + later, set), c.set_after_answer ? 1u : 0u) << later;
+    EXPECT_EQ(count_of(later, ask), 0u) << "asked once";
+    vt.feed(shown + later);
+    EXPECT_TRUE(shows_model(vt, m)) << "no sequence reaches the screen as text";
+    // After the cursor style, before the cursor's move: the colour.
+    for (const std::string& back : {r.restore_bytes(), r.interrupted_restore_bytes()}) {
+      ASSERT_TRUE(back.starts_with("\x1b[0 q")) << back;
+      const std::string colour = back.substr(5, back.find("\x1b[", 5) - 5);
+      EXPECT_EQ(colour, c.given_back) << back;
     }
   }
 }

@@ -147,6 +147,10 @@ TEST(TerminfoEntry, BothFormatsGiveTheBooleansAndTheExtendedStrings) {
       EXPECT_EQ(entry->has_extended_string("Cs") && entry->has_extended_string("Cr"),
                 c.cursor_colour);
       EXPECT_FALSE(entry->has_extended_string("AX")) << "a boolean is not a string";
+      if (c.cursor_colour) {
+        EXPECT_EQ(entry->extended_string("Cs"), "\x1b]12;%p1%s\a");
+      }
+      EXPECT_EQ(entry->extended_string("Se"), "") << "absent";
     }
   }
 }
@@ -393,6 +397,76 @@ TEST(TerminalTraits, DecidedFromTermItsEntryAndTheLocale) {
     EXPECT_TRUE(traits.utf8);
     env.vars["LANG"] = "C";
     EXPECT_FALSE(traits_from_environment(env.lookup()).utf8);
+  }
+}
+
+// What is asked and given back of the cursor, terminal by terminal: the
+// style asked where the terminal answers DECRQSS or drops it silently, and
+// else given back by terminfo's Se (urxvt's, which has none, by its own
+// default, a steady block); the colour reset with OSC 112 where
+// that works, and elsewhere asked where the terminal answers OSC 12 ; ?
+// or ignores it.
+// Inside tmux (TMUX set) the pane's own come back with OSC 112 and the
+// default style; inside GNU screen (STY set) the colour goes through its
+// passthrough, nothing is asked in a DCS, which screen would print, and
+// the default style stands for its terminal's own where no Se names one.
+TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
+  const TempDir dir;
+  auto install = [&](const std::string& name, const char* se, bool colour) {
+    std::filesystem::create_directories(dir.path() / "db" / name.substr(0, 1));
+    EntryFields fields;
+    fields.names = name + "|test";
+    fields.booleans = {kTerminfoBackColorErase};
+    if (colour) fields.extended_strings = {{"Cr", "\x1b]112\a"}, {"Cs", "\x1b]12;%p1%s\a"}};
+    if (se != nullptr) fields.extended_strings.emplace_back("Se", se);
+    std::ofstream(dir.path() / "db" / name.substr(0, 1) / name, std::ios::binary)
+        << compile(fields);
+  };
+  install("xterm-256color", "\x1b[2 q", true);
+  install("rxvt-unicode-256color", nullptr, false);
+  install("st-256color", "\x1b[2 q", false);
+  install("alacritty", "\x1b[0 q", true);
+  install("screen", nullptr, false);
+  install("screen.xterm-256color", "\x1b[2 q", true);
+  install("linux", nullptr, false);
+  install("odd-se", "\x1b[%p1%d q", false);
+  struct Case {
+    const char* term;
+    const char* tmux;  // nullptr: not set
+    const char* sty;
+    bool asks_style, asks_colour, sets, resets, through_screen;
+    int style_reset;
+    bool lf_enter;
+  } const cases[] = {
+      {"xterm-256color", nullptr, nullptr, true, false, true, true, false, 2, false},
+      {"rxvt-unicode-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
+      {"st-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
+      {"alacritty", nullptr, nullptr, true, false, true, true, false, 0, true},
+      {"linux", nullptr, nullptr, false, false, false, false, false, -1, false},
+      {"odd-se", nullptr, nullptr, false, false, false, false, false, -1, false},
+      {"no-such-terminal", nullptr, nullptr, false, false, false, false, false, -1, false},
+      {"screen", nullptr, "1.pts-0.host", false, true, true, false, true, 0, false},
+      {"screen.xterm-256color", nullptr, "1.x", false, true, true, false, true, 2, false},
+      {"screen", "/tmp/tmux-0/default,1,0", nullptr, true, false, true, true, false, 0, false},
+      // Both set: the program may talk to either, so only what both take.
+      {"screen", "/tmp/tmux-0/default,1,0", "1.x", false, false, true, true, false, 0, false},
+      {"screen", nullptr, nullptr, false, false, false, false, false, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.tmux ? " in tmux" : "") + (c.sty ? " in screen" : ""));
+    FakeEnvironment env;
+    env.vars["TERMINFO_DIRS"] = (dir.path() / "db").string();
+    env.vars["TERM"] = c.term;
+    if (c.tmux != nullptr) env.vars["TMUX"] = c.tmux;
+    if (c.sty != nullptr) env.vars["STY"] = c.sty;
+    const TerminalTraits traits = traits_from_environment(env.lookup());
+    EXPECT_EQ(traits.asks_cursor_style, c.asks_style);
+    EXPECT_EQ(traits.asks_cursor_colour, c.asks_colour);
+    EXPECT_EQ(traits.sets_cursor_colour, c.sets);
+    EXPECT_EQ(traits.resets_cursor_colour, c.resets);
+    EXPECT_EQ(traits.cursor_colour_through_screen, c.through_screen);
+    EXPECT_EQ(traits.cursor_style_reset, c.style_reset);
+    EXPECT_EQ(traits.keypad_enter_is_lf, c.lf_enter);
   }
 }
 

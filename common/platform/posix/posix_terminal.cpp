@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,10 +20,29 @@ namespace addon {
 
 namespace signals = terminal_signals;
 
+namespace {
+
+// Whether standard input and output are one terminal: only then does an
+// answer to a question sent to the output come back on the input, and
+// not to whatever reads that terminal after the program.
+bool input_and_output_are_one_terminal() {
+  struct stat in {};
+  struct stat out {};
+  return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0 &&
+         ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         in.st_rdev == out.st_rdev;
+}
+
+}  // namespace
+
 PosixTerminal::PosixTerminal()
     : traits_(traits_from_environment([](const char* name) { return std::getenv(name); })),
       keypad_mode_wanted_(keypad_mode::wanted_for(std::getenv("TERM"))) {
   open_missing_standard_descriptors();
+  if (!input_and_output_are_one_terminal()) {
+    traits_.asks_cursor_colour = false;
+    traits_.asks_cursor_style = false;
+  }
   signals::install();
 }
 

@@ -38,10 +38,12 @@ constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kControlSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 constexpr std::size_t kMaxHandled = 96;
 // The give-back a handler writes is a few short control sequences (keypad
-// mode off, cursor shape and colour reset, a cursor move, the colours reset
-// and an erase): some tens of bytes, and, where the program blinks text
-// itself, that text drawn again (at most a screen of it). A handler cannot
-// allocate, so the copy lives in a fixed buffer with room to spare.
+// mode off, cursor style and colour given back, a cursor move, the colours
+// reset and an erase, and in a window wider than the screen an erase right
+// of it on each of up to 25 rows): some hundreds of bytes; and, where the
+// program blinks text itself, that text drawn again (at most a screen of
+// it). A handler cannot allocate, so the copy lives in a fixed buffer with
+// room to spare.
 constexpr std::size_t kRestoreCapacity = 8192;
 
 // All of it is plain data, written by the program with the signals blocked

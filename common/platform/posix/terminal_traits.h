@@ -28,10 +28,14 @@ bool terminal_family_sets_cursor_colour(std::string_view term);
 // Whether a terminal of this name is known not to blink text although its
 // entry names the blinking attribute: kitty, alacritty, urxvt.
 bool terminal_family_ignores_blinking(std::string_view term);
+// The DECSCUSR style number of a sequence ESC [ n SP q (terminfo's Se);
+// -1 for anything else.
+int cursor_style_of(std::string_view sequence);
 
 // The traits of the terminal named by TERM, in the locale of the
-// environment. An unknown or missing TERM gets the safe form: erasing is
-// not relied on, the cursor's colour is left alone.
+// environment (TMUX and STY tell tmux and GNU screen apart). An unknown
+// or missing TERM gets the safe form: erasing is not relied on, the
+// cursor's colour and style are left alone and nothing is asked.
 TerminalTraits traits_from_environment(const EnvironmentLookup& env);
 
 }  // namespace addon

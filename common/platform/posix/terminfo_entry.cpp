@@ -68,7 +68,7 @@ std::optional<std::string_view> string_at(std::string_view table, int offset) {
 }
 
 // The section of user-defined capabilities after the standard ones; what
-// the console needs of it are the names of the strings that have a value.
+// the console needs of it are the strings that have a value, by name.
 void read_extended(Reader& in, std::size_t number_size, TerminfoEntry& entry) {
   const int bools = in.count();
   const int numbers = in.count();
@@ -93,9 +93,10 @@ void read_extended(Reader& in, std::size_t number_size, TerminfoEntry& entry) {
   if (names_start > table.size()) return;
   const std::string_view names = table.substr(names_start);
   for (int i = 0; i < strings; ++i) {
-    if (!string_at(table, value_offsets[static_cast<std::size_t>(i)])) continue;
+    const auto value = string_at(table, value_offsets[static_cast<std::size_t>(i)]);
+    if (!value) continue;
     const auto name = string_at(names, name_offsets[static_cast<std::size_t>(bools + numbers + i)]);
-    if (name) entry.extended_strings.insert(std::string(*name));
+    if (name) entry.extended_strings[std::string(*name)] = std::string(*value);
   }
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +20,11 @@ inline constexpr int kTerminfoBackColorErase = 28;  // "bce": erase fills with t
 inline constexpr int kTerminfoEnterBlinkMode = 26;  // "blink": text blinks
 
 struct TerminfoEntry {
-  std::string names;                       // "xterm-256color|xterm with 256 colors"
-  std::vector<bool> booleans;              // the standard booleans, in their order
-  std::set<std::string> extended_strings;  // names of the user-defined strings that have a value
-  std::vector<bool> strings;               // the standard strings that have a value, in their order
+  std::string names;           // "xterm-256color|xterm with 256 colors"
+  std::vector<bool> booleans;  // the standard booleans, in their order
+  // The user-defined strings that have a value, by name ("Se" = "\x1b[2 q").
+  std::map<std::string, std::string> extended_strings;
+  std::vector<bool> strings;  // the standard strings that have a value, in their order
 
   bool has_boolean(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < booleans.size() &&
@@ -35,6 +36,10 @@ struct TerminfoEntry {
   }
   bool has_extended_string(const std::string& name) const {
     return extended_strings.count(name) != 0;
+  }
+  std::string extended_string(const std::string& name) const {
+    const auto it = extended_strings.find(name);
+    return it == extended_strings.end() ? std::string() : it->second;
   }
 };
 
