@@ -145,7 +145,7 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   bool cursor_style_changed_ = false;
   int cursor_style_answer_ = -1;  // the terminal's own DECSCUSR style; -1 while not known
   bool blink_text_shown_ = true;
-  std::string pending_;           // streamed text and the first clear, for the next present
+  std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
   bool front_known_ = false;
   bool stream_started_ = false;

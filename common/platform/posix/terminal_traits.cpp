@@ -58,11 +58,6 @@ bool is_set(const EnvironmentLookup& env, const char* name) {
 // background.
 constexpr std::array<std::string_view, 3> kBlinkIgnoringFamilies = {"kitty", "alacritty", "rxvt"};
 
-bool in_family(std::string_view term, std::string_view family) {
-  if (term.substr(0, family.size()) != family) return false;
-  return term.size() == family.size() || term[family.size()] == '-';
-}
-
 }  // namespace
 
 bool locale_name_is_utf8(std::string_view name) {
@@ -99,10 +94,7 @@ int cursor_style_of(std::string_view sequence) {
 bool terminal_family_ignores_blinking(std::string_view term) {
   // kitty's own entry is "xterm-kitty".
   if (term == "xterm-kitty") return true;
-  for (const std::string_view family : kBlinkIgnoringFamilies) {
-    if (in_family(term, family)) return true;
-  }
-  return false;
+  return in_any(term, kBlinkIgnoringFamilies);
 }
 
 TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
