@@ -32,7 +32,8 @@ using testing::TerminalScreen;
 constexpr TerminalTraits kXterm{};                    // erases in colour, UTF-8
 constexpr TerminalTraits kNoBce{false, false, true};  // GNU screen's kind
 constexpr TerminalTraits kNoBceAscii{false, false, false};
-constexpr TerminalTraits kCursorColour{true, true, true, true};  // takes OSC 12 and 112
+constexpr TerminalTraits kCursorColour{.sets_cursor_colour = true,
+                                       .resets_cursor_colour = true};  // takes OSC 12 and 112
 
 char32_t code_point_of(std::uint8_t code, bool utf8 = true) {
   if (!utf8) return static_cast<char32_t>(cp437_ascii_stand_in(code)[0]);
@@ -1008,7 +1009,8 @@ TEST(RendererTraits, OutsideUtf8EveryGlyphComesAsItsAsciiStandIn) {
 namespace addon {
 namespace {
 
-constexpr TerminalTraits kNoBlinking{true, true, true, false};  // urxvt's kind
+constexpr TerminalTraits kNoBlinking{.sets_cursor_colour = true,
+                                     .shows_blinking = false};  // urxvt's kind
 
 // Whether any SGR sequence in the output names parameter 5 (blinking).
 bool sets_blinking(std::string_view out) {
@@ -1030,7 +1032,9 @@ bool sets_blinking(std::string_view out) {
 // is ever sent, the text shows steady and blank by turns, each turn sends
 // only the blinking cells, and an end in the blank phase draws them back.
 TEST(RendererProgramBlink, BlinkingTextAlternatesWithBlanksWithoutTheAttribute) {
-  for (const TerminalTraits traits : {kNoBlinking, TerminalTraits{false, false, false, false}}) {
+  for (const TerminalTraits traits : {kNoBlinking, TerminalTraits{.erases_in_current_colour = false,
+                                                   .utf8 = false,
+                                                   .shows_blinking = false}}) {
     SCOPED_TRACE(traits.erases_in_current_colour ? "bce" : "no bce, ASCII");
     ScreenModel m;
     Renderer r(m, traits);
