@@ -132,8 +132,8 @@ pack_windows_zip() {
 
 # SHA256SUMS: every download, in name order.
 write_checksums() {
-  (cd "$OUT" && LC_ALL=C find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' |
-    sort | xargs sha256sum >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+  (cd "$OUT" && LC_ALL=C find . -maxdepth 1 -type f -printf '%f\n' | sort |
+    xargs sha256sum >"$WORK/SHA256SUMS") && mv "$WORK/SHA256SUMS" "$OUT/"
 }
 
 pack_linux_tarball "$WORK/install-linux" x86_64
