@@ -247,7 +247,7 @@ check_deb() {
   local deb=$dist/stormvale-addon-tools_${version}_$arch.deb
   [ -f "$deb" ] || { echo "no ${deb##*/}"; return; }
   tags=$(lintian --info "$deb" 2>&1 | grep -E '^[EW]: ')
-  [ -z "$tags" ] || printf 'lintian: %s\n' "$tags"
+  [ -z "$tags" ] || sed 's/^/lintian: /' <<<"$tags"
   local doc=./usr/share/doc/stormvale-addon-tools
   local want="./
 ./usr/
@@ -292,7 +292,7 @@ $doc/copyright
   for program in SUBEDIT FREQGEN; do
     zcat "$x/usr/share/man/man1/$program.1.gz" | groff -man -ww -z 2>&1 | sed "s/^/$program.1.gz: /"
   done
-  zcat "$x$doc/changelog.gz" | head -n 1 | grep -q "^stormvale-addon-tools ($version) " ||
+  zcat "$x/$doc/changelog.gz" | head -n 1 | grep -q "^stormvale-addon-tools ($version) " ||
     echo "changelog.gz does not begin with the entry of $version"
   rm -rf "$x"
 }
