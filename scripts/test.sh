@@ -6,9 +6,10 @@
 # out byte for byte the same, and gives each fuzz target a short run.
 #
 # It prints one line per phase and keeps the full output of each under
-# build/logs/; the output of a failing test is shown in full. The last
-# line sums the tests of all builds: "N passed, M failed", and ", K
-# skipped" when any test was skipped. The exit
+# build/logs/; the output of a failing test is shown in full, and the
+# reason of a skipped one below its phase's line and at the end of the
+# phase's log. The last line sums the tests of all builds: "N passed, M
+# failed", and ", K skipped" when any test was skipped. The exit
 # status is 0 only when every phase succeeded.
 #
 # JOBS=n sets the parallel jobs of the builds and test runs (default: the
@@ -47,6 +48,28 @@ show_failed_output() {
   done <"$failed_list"
 }
 
+# Why each skipped test was skipped, one line each ("name: reason"), from
+# the output that ctest kept: GoogleTest's message after "Skipped", or
+# else the last line the test printed.
+skip_reasons() {
+  local build_dir=$1 log=$2 name
+  grep -E '^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log" |
+    sed -E 's/^[[:space:]]+[0-9]+ - (.*) \(Skipped\)$/\1/' |
+    while IFS= read -r name; do
+      awk -v name="$name" '
+        BEGIN { head = "Testing: " name }
+        /^[0-9]+\/[0-9]+ Testing: / && substr($0, index($0, " ") + 1) == head { inside = 1; next }
+        inside && /^Output:$/ { getline; output = 1; next }
+        inside && /^<end of output>$/ { exit }
+        output && /: Skipped$/ { grab = 1; next }
+        output && grab && /^\[  SKIPPED \]/ { grab = 0; next }
+        output && grab && NF { reason = reason (reason == "" ? "" : " ") $0 }
+        output && NF { last = $0 }
+        END { print name ": " (reason != "" ? reason : last) }' \
+        "$build_dir/Testing/Temporary/LastTest.log"
+    done
+}
+
 # Configures, builds and tests one preset, adding its counts to the sums.
 phase_tests() {
   local preset=$1 label=$2 log=$LOGS/$1.log start=$SECONDS
@@ -78,6 +101,9 @@ phase_tests() {
   local line="$passed passed, $failed failed"
   [ "$skipped" -gt 0 ] && line+=", $skipped skipped"
   report "$label" "$line ($((SECONDS - start)) s); log: $log"
+  if [ "$skipped" -gt 0 ]; then
+    skip_reasons "build/$preset" "$log" | sed 's/^/  skipped: /' | tee -a "$log"
+  fi
   if [ "$failed" -gt 0 ]; then show_failed_output "build/$preset"; fi
 }
 
