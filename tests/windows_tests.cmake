@@ -60,5 +60,5 @@ add_test(NAME Windows.PackageReadme
 foreach(document CHANGELOG LICENSE)
   add_test(NAME Windows.Package${document}
     COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_BINARY_DIR}/package/${document}.txt -DCRLF=ON
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_user_guide.cmake)
+      -DTEXT_ONLY=ON -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_user_guide.cmake)
 endforeach()
