@@ -106,7 +106,7 @@ std::string why_no_other_user() {
 // Runs a shell command; its status and the last lines of what it printed.
 std::pair<int, std::string> run_capturing(const std::string& command) {
   std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(("{ " + command + "; } 2>&1").c_str(), "r");
   if (pipe == nullptr) return {-1, std::string("cannot start a shell: ") + std::strerror(errno)};
   std::array<char, 4096> buffer{};
   std::size_t got = 0;
