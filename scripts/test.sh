@@ -63,7 +63,7 @@ skip_reasons() {
         inside && /^<end of output>$/ { exit }
         output && /: Skipped$/ { grab = 1; next }
         output && grab && /^\[  SKIPPED \]/ { grab = 0; next }
-        output && grab && NF { reason = reason (reason == "" ? "" : " ") $0 }
+        output && grab && NF { reason = reason (reason == "" ? "" : "; ") $0 }
         output && NF { last = $0 }
         END { print name ": " (reason != "" ? reason : last) }' \
         "$build_dir/Testing/Temporary/LastTest.log"
