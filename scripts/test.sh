@@ -272,8 +272,12 @@ check_deb() {
   local dist=$1 version=$2 arch=$3 stamp=$4 x program tags
   local deb=$dist/stormvale-addon-tools_${version}_$arch.deb
   [ -f "$deb" ] || { echo "no ${deb##*/}"; return; }
-  tags=$(lintian --info "$deb" 2>&1 | grep -E '^[EW]: ')
-  [ -z "$tags" ] || sed 's/^/lintian: /' <<<"$tags"
+  if command -v lintian >/dev/null; then
+    tags=$(lintian --info "$deb" 2>&1 | grep -E '^[EW]: ')
+    [ -z "$tags" ] || sed 's/^/lintian: /' <<<"$tags"
+  else
+    echo "lintian is missing: the package is not checked"
+  fi
   local doc=./usr/share/doc/stormvale-addon-tools
   local want="./
 ./usr/
