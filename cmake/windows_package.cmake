@@ -1,14 +1,16 @@
 # The .zip that cpack makes of the Windows build: SUBEDIT.exe, FREQGEN.exe
-# and README.txt, whose line ends are CR LF as Notepad wants them. Its
-# entries carry the times of the build; the release's .zip, which holds the
-# same files stripped and dated at the commit, is made by scripts/release.sh
-# from what this build installs.
-file(READ ${PROJECT_SOURCE_DIR}/docs/windows/README.txt.in readme)
-string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" readme "${readme}")
-string(REPLACE "\r\n" "\n" readme "${readme}")
-string(REPLACE "\n" "\r\n" readme "${readme}")
-file(WRITE ${PROJECT_BINARY_DIR}/package/README.txt "${readme}")
-install(FILES ${PROJECT_BINARY_DIR}/package/README.txt DESTINATION .)
+# and the user's documents README.txt, CHANGELOG.txt and LICENSE.txt, whose
+# line ends are CR LF as Notepad wants them. Its entries carry the times of
+# the build; the release's .zip, which holds the same files stripped and
+# dated at the commit, is made by scripts/release.sh from what this build
+# installs.
+include(${CMAKE_CURRENT_LIST_DIR}/user_documents.cmake)
+set(package_documents ${PROJECT_BINARY_DIR}/package/README.txt
+  ${PROJECT_BINARY_DIR}/package/CHANGELOG.txt ${PROJECT_BINARY_DIR}/package/LICENSE.txt)
+addon_user_guide(windows ${PROJECT_BINARY_DIR}/package/README.txt)
+addon_windows_text(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/package/CHANGELOG.txt)
+addon_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/package/LICENSE.txt)
+install(FILES ${package_documents} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME "stormvale-addon-tools")

@@ -2,10 +2,13 @@
 # Makes the downloads of a release in dist/ from the committed sources:
 #
 #   stormvale-addon-tools-<version>-linux-x86_64.tar.gz  SUBEDIT and FREQGEN
-#       linked statically and stripped, their manual pages and the README,
-#       in one top folder;
+#       linked statically and stripped, their manual pages, the user's
+#       guide README, CHANGELOG.md and LICENSE, in one top folder;
+#   stormvale-addon-tools_<version>_amd64.deb            the same programs,
+#       manual pages and documents as a Debian package;
 #   stormvale-addon-tools-<version>-windows-x64.zip      SUBEDIT.exe and
-#       FREQGEN.exe, stripped, and README.txt with CR LF line ends;
+#       FREQGEN.exe, stripped, and README.txt, CHANGELOG.txt and
+#       LICENSE.txt with CR LF line ends;
 #   SHA256SUMS                                            for `sha256sum -c`.
 #
 # The version is the one the build description gives the project. What is
@@ -92,41 +95,55 @@ for program in SUBEDIT FREQGEN; do
     fail "$program --version printed \"$printed\", not \"$program $VERSION\""
 done
 
-TAR_NAME=$NAME-$VERSION-linux-x86_64
-ZIP_NAME=$NAME-$VERSION-windows-x64
 OUT=$WORK/out
 mkdir "$OUT"
 
-# Linux: the installed layout (bin/, share/man/man1/) and the README, under
-# one top folder.
-TOP=$WORK/linux/$TAR_NAME
-mkdir -p "$TOP"
-cp -R "$WORK/install-linux/." "$TOP/"
-cp "$WORK/src/README.md" "$TOP/"
-for licence in LICENSE LICENSE.md LICENSE.txt COPYING; do
-  if [ -f "$WORK/src/$licence" ]; then cp "$WORK/src/$licence" "$TOP/"; fi
-done
-fix_modes "$TOP" "$TOP/bin/SUBEDIT" "$TOP/bin/FREQGEN"
-tar -C "$WORK/linux" --create --format=posix --sort=name \
-  --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
-  --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
-  "$TAR_NAME" | gzip -9 -n >"$OUT/$TAR_NAME.tar.gz"
+# A Linux tarball of one build's installed programs: the installed layout
+# (bin/, share/man/man1/) under one top folder, with the user's documents
+# at the top, where a user who unpacks it looks first.
+pack_linux_tarball() {
+  local install=$1 arch=$2
+  local top_name=$NAME-$VERSION-linux-$arch
+  local top=$WORK/linux-$arch/$top_name
+  mkdir -p "$top"
+  cp -R "$install/." "$top/"
+  mv "$top/share/doc/$NAME"/* "$top/"
+  rm -r "$top/share/doc"
+  fix_modes "$top" "$top/bin/SUBEDIT" "$top/bin/FREQGEN"
+  tar -C "$WORK/linux-$arch" --create --format=posix --sort=name \
+    --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
+    --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    "$top_name" | gzip -9 -n >"$OUT/$top_name.tar.gz"
+}
 
-# Windows: the programs and README.txt at the top, as the package that the
-# Windows build makes has them. -X leaves out the owners and the extra
+# Windows: the programs and the documents at the top, as the package that
+# the Windows build makes has them. -X leaves out the owners and the extra
 # time fields, so the entries hold only the commit's time (in UTC).
-WIN=$WORK/windows
-mkdir -p "$WIN"
-cp "$WORK/install-windows/SUBEDIT.exe" "$WORK/install-windows/FREQGEN.exe" \
-  "$WORK/install-windows/README.txt" "$WIN/"
-fix_modes "$WIN" "$WIN/SUBEDIT.exe" "$WIN/FREQGEN.exe"
-(cd "$WIN" && zip -X -9 -q "$OUT/$ZIP_NAME.zip" SUBEDIT.exe FREQGEN.exe README.txt)
+pack_windows_zip() {
+  local install=$1 win=$WORK/windows
+  local files=(SUBEDIT.exe FREQGEN.exe README.txt CHANGELOG.txt LICENSE.txt)
+  mkdir -p "$win"
+  (cd "$install" && cp "${files[@]}" "$win/")
+  fix_modes "$win" "$win/SUBEDIT.exe" "$win/FREQGEN.exe"
+  (cd "$win" && zip -X -9 -q "$OUT/$NAME-$VERSION-windows-x64.zip" "${files[@]}")
+}
 
-(cd "$OUT" && sha256sum "$TAR_NAME.tar.gz" "$ZIP_NAME.zip" >SHA256SUMS)
+. scripts/debian_package.sh
+
+# SHA256SUMS: every download, in name order.
+write_checksums() {
+  (cd "$OUT" && LC_ALL=C find . -maxdepth 1 -type f -printf '%f\n' | sort |
+    xargs sha256sum >"$WORK/SHA256SUMS") && mv "$WORK/SHA256SUMS" "$OUT/"
+}
+
+pack_linux_tarball "$WORK/install-linux" x86_64
+pack_debian_package "$WORK/install-linux" amd64
+pack_windows_zip "$WORK/install-windows"
+write_checksums
 
 rm -rf "$DIST"
 mkdir -p "$DIST"
-cp "$OUT/$TAR_NAME.tar.gz" "$OUT/$ZIP_NAME.zip" "$OUT/SHA256SUMS" "$DIST/"
+cp "$OUT"/* "$DIST/"
 echo "release $VERSION of $COMMIT in dist/:"
 for file in "$DIST"/*; do
   printf '  %-50s %9d bytes\n' "${file##*/}" "$(stat -c %s "$file")"

@@ -6,9 +6,10 @@
 # out byte for byte the same, and gives each fuzz target a short run.
 #
 # It prints one line per phase and keeps the full output of each under
-# build/logs/; the output of a failing test is shown in full. The last
-# line sums the tests of all builds: "N passed, M failed", and ", K
-# skipped" when any test was skipped. The exit
+# build/logs/; the output of a failing test is shown in full, and the
+# reason of a skipped one below its phase's line and at the end of the
+# phase's log. The last line sums the tests of all builds: "N passed, M
+# failed", and ", K skipped" when any test was skipped. The exit
 # status is 0 only when every phase succeeded.
 #
 # JOBS=n sets the parallel jobs of the builds and test runs (default: the
@@ -47,6 +48,28 @@ show_failed_output() {
   done <"$failed_list"
 }
 
+# Why each skipped test was skipped, one line each ("name: reason"), from
+# the output that ctest kept: GoogleTest's message after "Skipped", or
+# else the last line the test printed.
+skip_reasons() {
+  local build_dir=$1 log=$2 name
+  grep -E '^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log" |
+    sed -E 's/^[[:space:]]+[0-9]+ - (.*) \(Skipped\)$/\1/' |
+    while IFS= read -r name; do
+      awk -v name="$name" '
+        BEGIN { head = "Testing: " name }
+        /^[0-9]+\/[0-9]+ Testing: / && substr($0, index($0, " ") + 1) == head { inside = 1; next }
+        inside && /^Output:$/ { getline; output = 1; next }
+        inside && /^<end of output>$/ { exit }
+        output && /: Skipped$/ { grab = 1; next }
+        output && grab && /^\[  SKIPPED \]/ { grab = 0; next }
+        output && grab && NF { reason = reason (reason == "" ? "" : "; ") $0 }
+        output && NF { last = $0 }
+        END { print name ": " (reason != "" ? reason : last) }' \
+        "$build_dir/Testing/Temporary/LastTest.log"
+    done
+}
+
 # Configures, builds and tests one preset, adding its counts to the sums.
 phase_tests() {
   local preset=$1 label=$2 log=$LOGS/$1.log start=$SECONDS
@@ -78,6 +101,9 @@ phase_tests() {
   local line="$passed passed, $failed failed"
   [ "$skipped" -gt 0 ] && line+=", $skipped skipped"
   report "$label" "$line ($((SECONDS - start)) s); log: $log"
+  if [ "$skipped" -gt 0 ]; then
+    skip_reasons "build/$preset" "$log" | sed 's/^/  skipped: /' | tee -a "$log"
+  fi
   if [ "$failed" -gt 0 ]; then show_failed_output "build/$preset"; fi
 }
 
@@ -107,9 +133,11 @@ phase_windows() {
 
 # The release made twice by scripts/release.sh, from two clones of HEAD in
 # folders of different names, one after the other and under different
-# umasks: the archives and SHA256SUMS must be the same bytes. The first
-# release's contents are checked too: the expected entries, owned by 0/0,
-# dated at the commit, the programs stripped and printing the version.
+# umasks: every download and SHA256SUMS must be the same bytes. The first
+# release's contents are checked too (check_release): the expected entries
+# and no developer's file, owned by root and dated at the commit, the
+# programs stripped and printing the version, the Debian package clean in
+# lintian's eyes and its installed SUBEDIT running.
 phase_release() {
   local log=$LOGS/release-twice.log start=$SECONDS tmp head
   : >"$log"
@@ -150,17 +178,40 @@ release_clone() {
 
 # Prints one line for each thing wrong with the release in a dist/ folder.
 check_release() {
-  local dist=$1 head=$2 x epoch stamp version tarball zipfile top
+  local dist=$1 head=$2 epoch stamp version
   epoch=$(git log -1 --format=%ct "$head")
   stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+  version=$(ls "$dist"/*-linux-x86_64.tar.gz | sed -E 's/.*stormvale-addon-tools-(.*)-linux-x86_64.tar.gz/\1/')
   (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || echo "sha256sum -c SHA256SUMS fails"
-  tarball=$(ls "$dist"/*-linux-x86_64.tar.gz)
-  zipfile=$(ls "$dist"/*-windows-x64.zip)
-  top=$(basename "$tarball" .tar.gz)
-  version=${top#stormvale-addon-tools-}
-  version=${version%-linux-x86_64}
+  local listed
+  listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | tr '\n' ' ')
+  [ "$listed" = "$(cd "$dist" && ls | grep -vx SHA256SUMS | sort | tr '\n' ' ')" ] ||
+    echo "SHA256SUMS lists $listed, not every download"
+  check_tarball "$dist" "$version" x86_64 "$stamp" "$head"
+  check_zip "$dist" "$version"
+  check_deb "$dist" "$version" amd64 "$stamp"
+}
+
+# Names in an archive's listing (on standard input) that are meant for
+# developers only: the sources, the build description, the developers'
+# guide and README.md, the scripts and the tests.
+developer_files() {
+  grep -E '(^|/)(README\.md|CMakeLists\.txt|CMakePresets\.json|development\.md|[^/]+\.(cpp|h|in|cmake|sh))$|(^|/)(scripts|tests|common|cmake|\.ci)/' ||
+    true
+}
+
+# A Linux tarball: exactly the programs, manual pages and user's documents
+# under one top folder, owned by 0/0 and dated at the commit; the programs
+# stripped and printing the version; the guide with LF line ends.
+check_tarball() {
+  local dist=$1 version=$2 arch=$3 stamp=$4 head=$5 x program
+  local top=stormvale-addon-tools-$version-linux-$arch
+  local tarball=$dist/$top.tar.gz
+  [ -f "$tarball" ] || { echo "no $top.tar.gz"; return; }
   local want="$top/
-$top/README.md
+$top/CHANGELOG.md
+$top/LICENSE
+$top/README
 $top/bin/
 $top/bin/FREQGEN
 $top/bin/SUBEDIT
@@ -169,33 +220,122 @@ $top/share/man/
 $top/share/man/man1/
 $top/share/man/man1/FREQGEN.1
 $top/share/man/man1/SUBEDIT.1"
-  [ "$(tar -tzf "$tarball")" = "$want" ] || echo "the .tar.gz holds other entries: $(tar -tzf "$tarball" | tr '\n' ' ')"
+  [ "$(tar -tzf "$tarball")" = "$want" ] || echo "$top.tar.gz holds other entries: $(tar -tzf "$tarball" | tr '\n' ' ')"
+  tar -tzf "$tarball" | developer_files | sed "s/^/$top.tar.gz holds a developer's file: /"
   tar -tvzf "$tarball" --full-time --utc | awk -v stamp="$stamp" '
     $2 != "0/0" { print $NF ": owner " $2 }
     $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }'
-  [ "$(zipinfo -1 "$zipfile" | tr '\n' ' ')" = "SUBEDIT.exe FREQGEN.exe README.txt " ] ||
-    echo "the .zip holds other entries: $(zipinfo -1 "$zipfile" | tr '\n' ' ')"
   x=$(mktemp -d)
-  tar -xzf "$tarball" -C "$x" && unzip -q "$zipfile" -d "$x/windows" || echo "the archives do not unpack"
-  local program
+  tar -xzf "$tarball" -C "$x" || echo "$top.tar.gz does not unpack"
   for program in SUBEDIT FREQGEN; do
-    [ "$("$x/$top/bin/$program" --version)" = "$program $version" ] ||
-      echo "$program --version does not print $version"
-    objdump -f "$x/$top/bin/$program" | grep -q HAS_SYMS && echo "$program is not stripped"
-    x86_64-w64-mingw32-objdump -f "$x/windows/$program.exe" | grep -q HAS_SYMS &&
-      echo "$program.exe is not stripped"
+    if [ "$arch" = "$(uname -m)" ]; then
+      [ "$("$x/$top/bin/$program" --version)" = "$program $version" ] ||
+        echo "$top: $program --version does not print $version"
+    fi
+    objdump -f "$x/$top/bin/$program" | grep -q HAS_SYMS && echo "$top: $program is not stripped"
   done
-  [ -s "$x/windows/README.txt" ] && [ "$(grep -vc $'\r$' "$x/windows/README.txt")" -eq 0 ] ||
-    echo "README.txt does not end every line in CR LF"
+  grep -q $'\r' "$x/$top/README" && echo "$top/README has CR line ends"
+  cmp -s "$x/$top/LICENSE" <(git show "$head:LICENSE") || echo "$top/LICENSE is not the project's"
+  cmp -s "$x/$top/CHANGELOG.md" <(git show "$head:CHANGELOG.md") ||
+    echo "$top/CHANGELOG.md is not the project's"
   rm -rf "$x"
 }
 
-# The archives' sizes and the programs' (stripped) sizes in a dist/ folder.
+# The Windows .zip: exactly the programs and the user's documents, the
+# programs stripped, every text file in CR LF.
+check_zip() {
+  local dist=$1 version=$2 x program file
+  local zipfile=$dist/stormvale-addon-tools-$version-windows-x64.zip
+  [ -f "$zipfile" ] || { echo "no ${zipfile##*/}"; return; }
+  [ "$(zipinfo -1 "$zipfile" | tr '\n' ' ')" = "SUBEDIT.exe FREQGEN.exe README.txt CHANGELOG.txt LICENSE.txt " ] ||
+    echo "the .zip holds other entries: $(zipinfo -1 "$zipfile" | tr '\n' ' ')"
+  zipinfo -1 "$zipfile" | developer_files | sed 's/^/the .zip holds a developer'\''s file: /'
+  x=$(mktemp -d)
+  unzip -q "$zipfile" -d "$x" || echo "the .zip does not unpack"
+  for program in SUBEDIT FREQGEN; do
+    x86_64-w64-mingw32-objdump -f "$x/$program.exe" | grep -q HAS_SYMS &&
+      echo "$program.exe is not stripped"
+  done
+  for file in README.txt CHANGELOG.txt LICENSE.txt; do
+    [ -s "$x/$file" ] && [ "$(grep -vc $'\r$' "$x/$file")" -eq 0 ] ||
+      echo "$file does not end every line in CR LF"
+  done
+  rm -rf "$x"
+}
+
+# The Debian package: lintian finds no error and no warning; it holds
+# exactly the programs, the gzipped manual pages, the user's guide, the
+# changelog, the copyright file and the lintian overrides, owned by root
+# and dated at the commit; installed into a throwaway folder, its SUBEDIT
+# prints the version.
+check_deb() {
+  local dist=$1 version=$2 arch=$3 stamp=$4 x program tags
+  local deb=$dist/stormvale-addon-tools_${version}_$arch.deb
+  [ -f "$deb" ] || { echo "no ${deb##*/}"; return; }
+  if command -v lintian >/dev/null; then
+    tags=$(lintian --info "$deb" 2>&1 | grep -E '^[EW]: ')
+    [ -z "$tags" ] || sed 's/^/lintian: /' <<<"$tags"
+  else
+    echo "lintian is missing: the package is not checked"
+  fi
+  local doc=./usr/share/doc/stormvale-addon-tools
+  local want="./
+./usr/
+./usr/bin/
+./usr/bin/FREQGEN
+./usr/bin/SUBEDIT
+./usr/share/
+./usr/share/doc/
+$doc/
+$doc/README
+$doc/changelog.gz
+$doc/copyright
+./usr/share/lintian/
+./usr/share/lintian/overrides/
+./usr/share/lintian/overrides/stormvale-addon-tools
+./usr/share/man/
+./usr/share/man/man1/
+./usr/share/man/man1/FREQGEN.1.gz
+./usr/share/man/man1/SUBEDIT.1.gz"
+  local contents
+  contents=$(dpkg-deb --contents "$deb") || echo "dpkg-deb --contents fails on ${deb##*/}"
+  [ "$(awk '{ print $NF }' <<<"$contents")" = "$want" ] ||
+    echo "${deb##*/} holds other files: $(awk '{ print $NF }' <<<"$contents" | tr '\n' ' ')"
+  awk '{ print $NF }' <<<"$contents" | developer_files | sed "s/^/${deb##*/} holds a developer's file: /"
+  # dpkg-deb lists times to the minute.
+  awk -v stamp="${stamp:0:16}" '
+    $2 != "root/root" { print $NF ": owner " $2 }
+    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }' <<<"$contents"
+  for field in "Package: stormvale-addon-tools" "Version: $version" "Architecture: $arch" \
+    "Section: games" "Priority: optional"; do
+    dpkg-deb --field "$deb" | grep -qx "$field" || echo "${deb##*/}: no control field \"$field\""
+  done
+  dpkg-deb --field "$deb" Depends | grep -q . && echo "${deb##*/} depends on packages"
+  x=$(mktemp -d)
+  dpkg -x "$deb" "$x" || echo "dpkg -x fails on ${deb##*/}"
+  if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+    for program in SUBEDIT FREQGEN; do
+      [ "$("$x/usr/bin/$program" --version)" = "$program $version" ] ||
+        echo "the installed $program --version does not print $version"
+    done
+  fi
+  for program in SUBEDIT FREQGEN; do
+    zcat "$x/usr/share/man/man1/$program.1.gz" | groff -man -ww -z 2>&1 | sed "s/^/$program.1.gz: /"
+  done
+  zcat "$x/$doc/changelog.gz" | head -n 1 | grep -q "^stormvale-addon-tools ($version) " ||
+    echo "changelog.gz does not begin with the entry of $version"
+  rm -rf "$x"
+}
+
+# The downloads' sizes, and the programs' (stripped) sizes in the x86-64
+# tarball and the .zip, in a dist/ folder.
 release_sizes() {
   local dist=$1 x line="" f
-  line+="tar.gz $(stat -c %s "$dist"/*.tar.gz) B, zip $(stat -c %s "$dist"/*.zip) B; "
+  for f in "$dist"/*; do
+    [ "${f##*/}" = SHA256SUMS ] || line+="${f##*/} $(stat -c %s "$f") B, "
+  done
   x=$(mktemp -d)
-  tar -xzf "$dist"/*.tar.gz -C "$x" && unzip -q "$dist"/*.zip -d "$x"
+  tar -xzf "$dist"/*-linux-x86_64.tar.gz -C "$x" && unzip -q "$dist"/*-windows-x64.zip -d "$x"
   for f in "$x"/*/bin/SUBEDIT "$x"/*/bin/FREQGEN "$x"/SUBEDIT.exe "$x"/FREQGEN.exe; do
     line+="${f##*/} $(stat -c %s "$f") B, "
   done

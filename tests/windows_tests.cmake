@@ -24,7 +24,7 @@ find_program(ADDON_OBJDUMP NAMES ${ADDON_MINGW_TRIPLE}-objdump objdump REQUIRED)
 add_test(NAME Windows.ImportsOnlySystemDlls
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ADDON_OBJDUMP}
     "-DPROGRAMS=$<TARGET_FILE:SUBEDIT>;$<TARGET_FILE:FREQGEN>"
-    -DREADME=${PROJECT_SOURCE_DIR}/README.md
+    -DREADME=${PROJECT_BINARY_DIR}/package/README.txt
     -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_windows_imports.cmake)
 
 # A Windows program that holds a file open without sharing it, as the game
@@ -51,7 +51,14 @@ foreach(suite WineSubedit WineFreqgen WineFiles WineCommandLine WineWaiting)
     ENVIRONMENT "${ADDON_WINE_ENVIRONMENT}")
 endforeach()
 
-# The package's README.txt: CR LF line ends, both programs named.
+# The package's documents: the user's guide for Windows, the changelog and
+# the licence, in CR LF.
 add_test(NAME Windows.PackageReadme
-  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_BINARY_DIR}/package/README.txt
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_windows_readme.cmake)
+  COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_BINARY_DIR}/package/README.txt -DCRLF=ON
+    "-DNAMES=${ADDON_GUIDE_NAMES};SUBEDIT.exe;FREQGEN.exe;CHANGELOG.txt;LICENSE.txt;/?;Press any key to close this window.;certutil -hashfile"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_user_guide.cmake)
+foreach(document CHANGELOG LICENSE)
+  add_test(NAME Windows.Package${document}
+    COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_BINARY_DIR}/package/${document}.txt -DCRLF=ON
+      -DTEXT_ONLY=ON -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_user_guide.cmake)
+endforeach()

@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and checks that both programs and
-# both manual pages are where users and `man` look for them.
+# both manual pages are where users and `man` look for them, and the
+# user's documents where a distribution keeps them.
 # Arguments: -DBUILD_DIR=<build folder> -DPREFIX=<empty folder to install into>
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -7,7 +8,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${err}")
 endif()
-foreach(file bin/SUBEDIT bin/FREQGEN share/man/man1/SUBEDIT.1 share/man/man1/FREQGEN.1)
+set(doc share/doc/stormvale-addon-tools)
+foreach(file bin/SUBEDIT bin/FREQGEN share/man/man1/SUBEDIT.1 share/man/man1/FREQGEN.1
+    ${doc}/README ${doc}/CHANGELOG.md ${doc}/LICENSE)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

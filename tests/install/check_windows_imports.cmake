@@ -1,9 +1,9 @@
-# Checks that each Windows program imports only the DLLs that the README
-# names ("import only KERNEL32, msvcrt and USER32."), which every Windows
-# has: none of the MinGW runtime's (libstdc++, libgcc, winpthread), and
-# nothing the README would have to tell a user about.
+# Checks that each Windows program imports only the DLLs that the Windows
+# user's guide names ("import only KERNEL32 and msvcrt."), which every
+# Windows has: none of the MinGW runtime's (libstdc++, libgcc, winpthread),
+# and nothing the guide would have to tell a user about.
 # Arguments: -DOBJDUMP=<objdump for PE files> -DPROGRAMS=<list of .exe>
-#            -DREADME=<the project's README.md>
+#            -DREADME=<the Windows package's README.txt>
 cmake_minimum_required(VERSION 3.25)
 file(READ ${README} readme)
 string(REGEX REPLACE "[ \t\r\n]+" " " readme "${readme}")

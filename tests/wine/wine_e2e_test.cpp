@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,8 +69,8 @@ std::vector<std::string> wine_environment() {
 // of its own (Wine wants its prefix owned by the user who runs it). That
 // user may not be able to enter the build's folder (a clone in /root, or
 // in a folder only its owner may enter), so everything the user needs is
-// in the temporary folder: the prefix, named after the build's own so
-// that builds do not share one, and a copy of the program.
+// in the temporary folder: the prefix, in a folder of this run's own that
+// is removed when the tests end, and a copy of the program.
 constexpr uid_t kOtherUser = 65534;
 
 bool running_as_root() { return ::geteuid() == 0; }
@@ -80,11 +81,15 @@ std::string setpriv_prefix() {
   return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
 }
 
+// The other user's prefix once it has been made by this run (empty before).
+std::filesystem::path& made_user_prefix() {
+  static std::filesystem::path prefix;
+  return prefix;
+}
+
 std::filesystem::path user_prefix() {
   if (!running_as_root()) return WINE_PREFIX;
-  const std::size_t build = std::hash<std::string>{}(WINE_PREFIX);
-  return std::filesystem::temp_directory_path() /
-         ("addon-wine-prefix-" + std::to_string(kOtherUser) + "-" + std::to_string(build));
+  return made_user_prefix();
 }
 
 // Why a run as the other user cannot be made here, or nothing when it can
@@ -99,20 +104,75 @@ std::string why_no_other_user() {
   return {};
 }
 
-// Makes the user's prefix once; true when it is ready. The registry is
-// written when Wine's server ends, which is waited for.
-bool ensure_user_prefix() {
-  namespace fs = std::filesystem;
-  const fs::path prefix = user_prefix();
-  if (fs::exists(prefix / "system.reg")) return true;
-  fs::create_directories(prefix);
-  if (running_as_root() && ::chown(prefix.c_str(), kOtherUser, kOtherUser) != 0) return false;
-  const std::string command = setpriv_prefix() + "env HOME='" + prefix.string() + "' WINEPREFIX='" +
-                              prefix.string() + "' WINEDEBUG=-all '" + WINE_PROGRAM +
-                              "' wineboot --init >/dev/null 2>&1 && " + setpriv_prefix() +
-                              "env WINEPREFIX='" + prefix.string() + "' wineserver -w";
-  return std::system(command.c_str()) == 0 && fs::exists(prefix / "system.reg");
+// Runs a shell command; its status and the last lines of what it printed.
+std::pair<int, std::string> run_capturing(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(("{ " + command + "; } 2>&1").c_str(), "r");
+  if (pipe == nullptr) return {-1, std::string("cannot start a shell: ") + std::strerror(errno)};
+  std::array<char, 4096> buffer{};
+  std::size_t got = 0;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    output.append(buffer.data(), got);
+  const int status = ::pclose(pipe);
+  constexpr std::size_t kKept = 1500;
+  if (output.size() > kKept) output = "..." + output.substr(output.size() - kKept);
+  return {status, output};
 }
+
+// Makes the user's prefix, once per run; nothing when it is ready, else
+// why it could not be made, with what wineboot said. The registry is
+// written when Wine's server ends, which is waited for.
+std::string make_user_prefix() {
+  namespace fs = std::filesystem;
+  if (!running_as_root()) {
+    if (fs::exists(fs::path(WINE_PREFIX) / "system.reg")) return {};
+    return std::string("the build's Wine prefix ") + WINE_PREFIX + " has not been made";
+  }
+  static std::optional<std::string> why;
+  if (why) return *why;
+  const std::string id = std::to_string(kOtherUser);
+  std::error_code error;
+  const fs::path temp = fs::temp_directory_path(error);
+  std::string folder = (temp / ("addon-wine-prefix-" + id + "-XXXXXX")).string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    why = "cannot make a folder for user " + id + "'s Wine prefix in " + temp.string() + ": " +
+          std::strerror(errno);
+    return *why;
+  }
+  made_user_prefix() = folder;
+  if (::chown(folder.c_str(), kOtherUser, kOtherUser) != 0) {
+    why = "cannot give " + folder + " to user " + id + ": " + std::strerror(errno);
+    return *why;
+  }
+  const std::string command = setpriv_prefix() + "env HOME='" + folder + "' WINEPREFIX='" + folder +
+                              "' WINEDEBUG=-all '" + WINE_PROGRAM + "' wineboot --init && " +
+                              setpriv_prefix() + "env WINEPREFIX='" + folder + "' wineserver -w";
+  const auto [status, output] = run_capturing(command);
+  if (status != 0 || !fs::exists(fs::path(folder) / "system.reg")) {
+    why = "wineboot as user " + id + " could not make a Wine prefix in " + folder + " (status " +
+          std::to_string(status) + "): " + output;
+    return *why;
+  }
+  why = std::string();
+  return *why;
+}
+
+// Removes the prefix this run made, once its Wine server has ended, so
+// that no run leaves one behind in the temporary folder.
+class UserPrefixRemoval : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    const std::filesystem::path prefix = made_user_prefix();
+    if (prefix.empty()) return;
+    run_capturing(setpriv_prefix() + "env WINEPREFIX='" + prefix.string() + "' wineserver -k");
+    run_capturing(setpriv_prefix() + "env WINEPREFIX='" + prefix.string() + "' wineserver -w");
+    std::error_code error;
+    std::filesystem::remove_all(prefix, error);
+    if (error) std::cerr << "cannot remove " << prefix << ": " << error.message() << "\n";
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kUserPrefixRemoval =
+    ::testing::AddGlobalTestEnvironment(new UserPrefixRemoval);
 
 // Starts a copy of the program, put into dir (which the user can enter),
 // as the other user.
@@ -417,7 +477,7 @@ TEST_F(WineSubedit, CtrlCAtTheCountPromptEndsWithTheBreakReport) {
 
 TEST_F(WineSubedit, AReadOnlyRandplanEndsWithTheAccessReportAsAnOrdinaryUser) {
   if (const std::string why = why_no_other_user(); !why.empty()) GTEST_SKIP() << why;
-  ASSERT_TRUE(ensure_user_prefix()) << "no Wine prefix for the user";
+  if (const std::string why = make_user_prefix(); !why.empty()) GTEST_SKIP() << why;
   namespace fs = std::filesystem;
   fs::permissions(dir_.path(), fs::perms::all);
   fs::permissions(dir_.path() / "TPN.fil",
