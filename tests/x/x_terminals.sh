@@ -168,7 +168,8 @@ compare_states() {
   fi
   while read -r field before; do
     [ "$field" = cursor-position ] && continue  # the program moves it, rightly
-    after=$(awk -v f="$field" '$1 == f {print $2}' "$DIR/after.txt")
+    # The whole rest of the line: an answer may hold blanks ("2 q").
+    after=$(awk -v f="$field" '$1 == f { sub(/^[^ ]+ /, ""); print }' "$DIR/after.txt")
     if [ "$before" = "$after" ]; then
       check ok
     else
