@@ -4,6 +4,8 @@
 #   stormvale-addon-tools-<version>-linux-x86_64.tar.gz  SUBEDIT and FREQGEN
 #       linked statically and stripped, their manual pages and the README,
 #       in one top folder;
+#   stormvale-addon-tools-<version>-linux-aarch64.tar.gz the same for 64-bit
+#       ARM (cross-built);
 #   stormvale-addon-tools-<version>-windows-x64.zip      SUBEDIT.exe and
 #       FREQGEN.exe, stripped, and README.txt with CR LF line ends;
 #   SHA256SUMS                                            for `sha256sum -c`.
@@ -81,6 +83,8 @@ mkdir "$WORK/src"
 git archive --format=tar "$COMMIT" | tar -x -C "$WORK/src"
 
 build linux -DADDON_STATIC_RUNTIME=ON
+build linux-aarch64 -DADDON_STATIC_RUNTIME=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$WORK/src/cmake/aarch64-linux-gnu.cmake"
 build windows -DCMAKE_TOOLCHAIN_FILE="$WORK/src/cmake/mingw-w64-x86_64.cmake"
 
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WORK/build-linux/CMakeCache.txt")
@@ -93,24 +97,29 @@ for program in SUBEDIT FREQGEN; do
 done
 
 TAR_NAME=$NAME-$VERSION-linux-x86_64
+ARM_TAR_NAME=$NAME-$VERSION-linux-aarch64
 ZIP_NAME=$NAME-$VERSION-windows-x64
 OUT=$WORK/out
 mkdir "$OUT"
 
 # Linux: the installed layout (bin/, share/man/man1/) and the README, under
-# one top folder.
-TOP=$WORK/linux/$TAR_NAME
-mkdir -p "$TOP"
-cp -R "$WORK/install-linux/." "$TOP/"
-cp "$WORK/src/README.md" "$TOP/"
-for licence in LICENSE LICENSE.md LICENSE.txt COPYING; do
-  if [ -f "$WORK/src/$licence" ]; then cp "$WORK/src/$licence" "$TOP/"; fi
-done
-fix_modes "$TOP" "$TOP/bin/SUBEDIT" "$TOP/bin/FREQGEN"
-tar -C "$WORK/linux" --create --format=posix --sort=name \
-  --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
-  --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
-  "$TAR_NAME" | gzip -9 -n >"$OUT/$TAR_NAME.tar.gz"
+# one top folder named after the archive.
+linux_tarball() {
+  local installed=$1 name=$2 top=$WORK/$2/$2 licence
+  mkdir -p "$top"
+  cp -R "$installed/." "$top/"
+  cp "$WORK/src/README.md" "$top/"
+  for licence in LICENSE LICENSE.md LICENSE.txt COPYING; do
+    if [ -f "$WORK/src/$licence" ]; then cp "$WORK/src/$licence" "$top/"; fi
+  done
+  fix_modes "$top" "$top/bin/SUBEDIT" "$top/bin/FREQGEN"
+  tar -C "$WORK/$name" --create --format=posix --sort=name \
+    --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
+    --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    "$name" | gzip -9 -n >"$OUT/$name.tar.gz"
+}
+linux_tarball "$WORK/install-linux" "$TAR_NAME"
+linux_tarball "$WORK/install-linux-aarch64" "$ARM_TAR_NAME"
 
 # Windows: the programs and README.txt at the top, as the package that the
 # Windows build makes has them. -X leaves out the owners and the extra
@@ -122,11 +131,11 @@ cp "$WORK/install-windows/SUBEDIT.exe" "$WORK/install-windows/FREQGEN.exe" \
 fix_modes "$WIN" "$WIN/SUBEDIT.exe" "$WIN/FREQGEN.exe"
 (cd "$WIN" && zip -X -9 -q "$OUT/$ZIP_NAME.zip" SUBEDIT.exe FREQGEN.exe README.txt)
 
-(cd "$OUT" && sha256sum "$TAR_NAME.tar.gz" "$ZIP_NAME.zip" >SHA256SUMS)
+(cd "$OUT" && sha256sum "$TAR_NAME.tar.gz" "$ARM_TAR_NAME.tar.gz" "$ZIP_NAME.zip" >SHA256SUMS)
 
 rm -rf "$DIST"
 mkdir -p "$DIST"
-cp "$OUT/$TAR_NAME.tar.gz" "$OUT/$ZIP_NAME.zip" "$OUT/SHA256SUMS" "$DIST/"
+cp "$OUT/$TAR_NAME.tar.gz" "$OUT/$ARM_TAR_NAME.tar.gz" "$OUT/$ZIP_NAME.zip" "$OUT/SHA256SUMS" "$DIST/"
 echo "release $VERSION of $COMMIT in dist/:"
 for file in "$DIST"/*; do
   printf '  %-50s %9d bytes\n' "${file##*/}" "$(stat -c %s "$file")"
