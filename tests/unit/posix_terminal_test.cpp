@@ -164,7 +164,7 @@ TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
       // A user-mode emulator keeps the last real-time signals for itself
       // and refuses to send them; a real system sends every one.
       ASSERT_EQ(errno, EINVAL) << std::strerror(errno);
-      std::cout << "[  SKIPPED ] signal " << sig << " cannot be sent here\n";
+      std::cout << "signal " << sig << " cannot be sent here: left out\n";
       ASSERT_EQ(::kill(child_, SIGKILL), 0);
       wait_child();
       ::close(ready_[0]);
