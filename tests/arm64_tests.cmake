@@ -57,5 +57,7 @@ foreach(suite CommandLine SubeditOnTerminal FreqgenOnTerminal TerminalKinds NonU
     CrowdedFolder DataFileIsADirectory DataFileNoRegularFile JobControlShellStart)
   add_test(NAME Arm64.${suite}
     COMMAND ${CMAKE_BINARY_DIR}/arm64_e2e/build/arm64_e2e_tests "--gtest_filter=*${suite}.*:*${suite}/*")
-  set_tests_properties(Arm64.${suite} PROPERTIES TIMEOUT 300)
+  # A suite name that matches nothing fails instead of passing empty.
+  set_tests_properties(Arm64.${suite} PROPERTIES TIMEOUT 300
+    FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
 endforeach()
