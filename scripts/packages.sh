@@ -20,7 +20,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make)
 TEST_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev clang-format groff-base
   g++-mingw-w64-x86-64-posix googletest wine wine64 zip fuse3 libfuse3-dev ncurses-term tmux screen
-  xvfb xterm rxvt-unicode stterm x11-utils xdotool imagemagick unzip lintian)
+  xvfb xterm rxvt-unicode stterm x11-utils xdotool imagemagick unzip lintian
+  g++-aarch64-linux-gnu qemu-user)
 # The release (scripts/release.sh): both platforms' builds and the archives
 # (the Windows tool chain file asks for Wine, which runs the tests).
-RELEASE_PACKAGES=(cmake g++ make git zip g++-mingw-w64-x86-64-posix wine wine64)
+RELEASE_PACKAGES=(cmake g++ make git zip g++-mingw-w64-x86-64-posix wine wine64 g++-aarch64-linux-gnu)

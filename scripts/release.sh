@@ -6,6 +6,8 @@
 #       guide README, CHANGELOG.md and LICENSE, in one top folder;
 #   stormvale-addon-tools_<version>_amd64.deb            the same programs,
 #       manual pages and documents as a Debian package;
+#   stormvale-addon-tools-<version>-linux-aarch64.tar.gz the same for 64-bit
+#       ARM (cross-built);
 #   stormvale-addon-tools-<version>-windows-x64.zip      SUBEDIT.exe and
 #       FREQGEN.exe, stripped, and README.txt, CHANGELOG.txt and
 #       LICENSE.txt with CR LF line ends;
@@ -84,6 +86,8 @@ mkdir "$WORK/src"
 git archive --format=tar "$COMMIT" | tar -x -C "$WORK/src"
 
 build linux -DADDON_STATIC_RUNTIME=ON
+build linux-aarch64 -DADDON_STATIC_RUNTIME=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$WORK/src/cmake/aarch64-linux-gnu.cmake"
 build windows -DCMAKE_TOOLCHAIN_FILE="$WORK/src/cmake/mingw-w64-x86_64.cmake"
 
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WORK/build-linux/CMakeCache.txt")
@@ -137,6 +141,7 @@ write_checksums() {
 }
 
 pack_linux_tarball "$WORK/install-linux" x86_64
+pack_linux_tarball "$WORK/install-linux-aarch64" aarch64
 pack_debian_package "$WORK/install-linux" amd64
 pack_windows_zip "$WORK/install-windows"
 write_checksums

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (when it is missing), checks
-# the style, builds and runs every test in the release build, in the
-# sanitizer build and in the Windows build (its programs under Wine, then
-# packed), makes the release twice from clean clones to see that it comes
-# out byte for byte the same, and gives each fuzz target a short run.
+# the style, builds and runs every test in the release build and in the
+# sanitizer build, runs both programs in real X terminals, builds and runs
+# the tests of the Windows build (its programs under Wine, then packed)
+# and of the ARM64 build (its programs under QEMU), makes the release
+# twice from clean clones to see that it comes out byte for byte the same,
+# and gives each fuzz target a short run.
 #
 # It prints one line per phase and keeps the full output of each under
 # build/logs/; the output of a failing test is shown in full, and the
@@ -131,6 +133,11 @@ phase_windows() {
   fi
 }
 
+# The ARM64 programs: cross-built, their tests run under QEMU.
+phase_arm64() {
+  phase_tests arm64 "arm64 tests"
+}
+
 # The release made twice by scripts/release.sh, from two clones of HEAD in
 # folders of different names, one after the other and under different
 # umasks: every download and SHA256SUMS must be the same bytes. The first
@@ -188,6 +195,7 @@ check_release() {
   [ "$listed" = "$(cd "$dist" && ls | grep -vx SHA256SUMS | sort | tr '\n' ' ')" ] ||
     echo "SHA256SUMS lists $listed, not every download"
   check_tarball "$dist" "$version" x86_64 "$stamp" "$head"
+  check_aarch64_tarball "$dist" "$dist/stormvale-addon-tools-$version-linux-x86_64.tar.gz" "$version" "$stamp"
   check_zip "$dist" "$version"
   check_deb "$dist" "$version" amd64 "$stamp"
 }
@@ -238,6 +246,31 @@ $top/share/man/man1/SUBEDIT.1"
   cmp -s "$x/$top/LICENSE" <(git show "$head:LICENSE") || echo "$top/LICENSE is not the project's"
   cmp -s "$x/$top/CHANGELOG.md" <(git show "$head:CHANGELOG.md") ||
     echo "$top/CHANGELOG.md is not the project's"
+  rm -rf "$x"
+}
+
+# The ARM64 .tar.gz: the entries of the x86-64 one under its own top
+# folder, owned and dated the same, its programs stripped ARM64 programs
+# that print the version under QEMU.
+check_aarch64_tarball() {
+  local dist=$1 x86_tarball=$2 version=$3 stamp=$4 tarball top x program
+  tarball=$(ls "$dist"/*-linux-aarch64.tar.gz) || return
+  top=$(basename "$tarball" .tar.gz)
+  [ "$(tar -tzf "$tarball")" = "$(tar -tzf "$x86_tarball" | sed "s/-linux-x86_64/-linux-aarch64/")" ] ||
+    echo "the aarch64 .tar.gz holds other entries: $(tar -tzf "$tarball" | tr '\n' ' ')"
+  tar -tvzf "$tarball" --full-time --utc | awk -v stamp="$stamp" '
+    $2 != "0/0" { print $NF ": owner " $2 }
+    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }'
+  x=$(mktemp -d)
+  tar -xzf "$tarball" -C "$x" || echo "the aarch64 .tar.gz does not unpack"
+  for program in SUBEDIT FREQGEN; do
+    [ "$(qemu-aarch64 "$x/$top/bin/$program" --version)" = "$program $version" ] ||
+      echo "$program for aarch64 --version does not print $version"
+    aarch64-linux-gnu-objdump -f "$x/$top/bin/$program" | grep -q 'architecture: aarch64' ||
+      echo "$program for aarch64 is no aarch64 program"
+    aarch64-linux-gnu-objdump -f "$x/$top/bin/$program" | grep -q HAS_SYMS &&
+      echo "$program for aarch64 is not stripped"
+  done
   rm -rf "$x"
 }
 
@@ -340,6 +373,16 @@ release_sizes() {
     line+="${f##*/} $(stat -c %s "$f") B, "
   done
   rm -rf "$x"
+  echo "${line%, }; $(release_aarch64_sizes "$dist")"
+}
+
+# The (stripped) sizes of the ARM64 tarball's programs.
+release_aarch64_sizes() {
+  local dist=$1 x line="aarch64 " f
+  x=$(mktemp -d)
+  tar -xzf "$dist"/*-aarch64.tar.gz -C "$x"
+  for f in "$x"/*/bin/SUBEDIT "$x"/*/bin/FREQGEN; do line+="${f##*/} $(stat -c %s "$f") B, "; done
+  rm -rf "$x"
   echo "${line%, }"
 }
 
@@ -383,6 +426,7 @@ phase_tests release "release tests"
 phase_tests asan "sanitizer tests"
 phase_x_terminals
 phase_windows
+phase_arm64
 phase_release
 phase_fuzz
 summary="$PASSED passed, $FAILED failed"

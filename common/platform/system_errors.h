@@ -1,6 +1,9 @@
 // How a failure code of the operating system's file calls becomes the
 // error number that the program ends with, and the few codes the file
-// layer acts on. Each platform sorts its own codes.
+// layer acts on. Each platform sorts its own codes in a table of rows
+// (system_error_rows) with a row for every other code
+// (system_error_fallback), and names the codes that the file layer checks
+// one by one; the lookups in the table are made here, once.
 #pragma once
 
 #include <span>
@@ -52,9 +55,10 @@ constexpr SystemErrorRow sharing_conflict_row(SystemError code) {
   return SystemErrorRow{code, kDenied, kDenied, kDenied, kDenied, kDenied, true, true};
 }
 
-// The row of code in table, or fallback when the table has none.
-const SystemErrorRow& find_error_row(std::span<const SystemErrorRow> table, SystemError code,
-                                     const SystemErrorRow& fallback);
+// The platform's table: every code that has a row, and the row of any other
+// code.
+std::span<const SystemErrorRow> system_error_rows();
+const SystemErrorRow& system_error_fallback();
 
 // An open refused for lack of access or by a sharing or lock conflict:
 // tried again with less access (read-write, then write-only, then
@@ -62,6 +66,8 @@ const SystemErrorRow& find_error_row(std::span<const SystemErrorRow> table, Syst
 bool is_access_refusal(SystemError code);
 // Another program holds the file or its bytes and does not share them.
 bool is_sharing_conflict(SystemError code);
+
+// The platform's own checks of single codes.
 // The name does not exist (the directory part does).
 bool is_missing_file(SystemError code);
 // The name exists already (a create that lost a race).

@@ -6,9 +6,11 @@
 // The last cases run SUBEDIT under a real interactive shell with job
 // control on the pseudo-terminal: stopped from outside (kill -TSTP), sent
 // on in the background (bg), brought back (fg), and started in the
-// background (&).
+// background (&), with its keys on the terminal or from a pipe.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +20,7 @@
 
 #include "process_watch.h"
 #include "program_runs.h"
+#include "temp_dir.h"
 
 namespace addon::testing {
 namespace {
@@ -297,6 +300,63 @@ TEST(JobControlShellStart, StartedInTheBackgroundItWaitsForTheForeground) {
   ASSERT_TRUE(shell.wait_prompt());
   EXPECT_TRUE(same_terminal_settings(s.settings_now(), shell_settings));
   EXPECT_EQ(folder.changes(), "");
+}
+
+// `keys | FREQGEN &`: started in the background with its keys from a pipe
+// that stays silent (as in `sleep 30 | FREQGEN &`), it stops before its
+// first output although its input is no terminal; brought to the
+// foreground it paints, and the keys that then come through the pipe act.
+TEST(JobControlShellStart, WithKeysFromAPipeItStopsBeforeItsFirstOutput) {
+  if (::access(kShellPath, X_OK) != 0) GTEST_SKIP() << "no " << kShellPath;
+  DataFolder folder;
+  TempDir fifo_dir;
+  const std::string fifo = (fifo_dir.path() / "keys").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open for reading too, so that neither this open nor the reader's waits
+  // for the other; the pipe ends when this descriptor is closed.
+  int keys = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(keys, 0);
+  auto send_keys = [&keys](const std::string& bytes) {
+    return ::write(keys, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  };
+  Shell shell(folder);
+  PtySession& s = shell.session();
+  ASSERT_TRUE(shell.wait_prompt());
+  const struct termios shell_settings = s.settings_now();
+
+  ASSERT_TRUE(shell.run("cat '" + fifo + "' | " + FREQGEN_PATH + " &"));
+  pid_t pid = 0;
+  const KillAtExit cleanup(pid);
+  ASSERT_TRUE(watch_taking_output(s,
+                                  [&] {
+                                    pid = child_named(s.pid(), "FREQGEN");
+                                    return pid > 0 && process_stat(pid).state == 'T';
+                                  }))
+      << "the job never stopped to wait for the terminal\n"
+      << s.screen_text();
+  const ProcessEndWatch watch(pid);
+  ASSERT_TRUE(shell.run("echo MARK"));
+  EXPECT_TRUE(row_reads(s, "MARK")) << s.screen_text();
+  EXPECT_FALSE(screen_shows(s, kBannerText)) << "painted over the shell\n" << s.screen_text();
+  EXPECT_TRUE(s.cursor_visible()) << "the shell's cursor is hidden";
+  EXPECT_TRUE(same_terminal_settings(s.settings_now(), shell_settings))
+      << "now:   " << describe_terminal_settings(s.settings_now());
+
+  shell.type("fg");
+  ASSERT_TRUE(reach_question(s));
+  EXPECT_TRUE(screen_shows(s, kBannerText));
+  ASSERT_TRUE(send_keys("y"));
+  ASSERT_TRUE(s.wait_until(
+      [&] { return s.row_text_trimmed(20) == " Type 0-9 or type <A> to abort"; }, kScreenTimeout))
+      << s.screen_text();
+  ASSERT_TRUE(send_keys("5"));
+  ::close(keys);
+  keys = -1;
+  ASSERT_TRUE(watch.wait_end(kScreenTimeout)) << s.screen_text();
+  ASSERT_TRUE(shell.wait_prompt());
+  EXPECT_TRUE(same_terminal_settings(s.settings_now(), shell_settings))
+      << "now:   " << describe_terminal_settings(s.settings_now());
+  EXPECT_EQ(folder.dir().read_file("TPN.fil"), folder.tpn_with_code(8));
 }
 
 }  // namespace

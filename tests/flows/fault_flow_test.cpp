@@ -358,7 +358,7 @@ TEST(FaultsThroughTheEditor, EveryErrnoAtEveryFileCall) {
 
   std::map<std::string, std::set<std::string>> addresses;
   std::size_t row_number = 0;
-  for (const ErrnoErrors& row : addon::errno_error_table()) {
+  for (const ErrnoErrors& row : addon::system_error_rows()) {
     const std::size_t short_length = row_number++ % 4;
     for (const Kind& kind : kinds) {
       SCOPED_TRACE(std::string(kind.name) + ", errno " + std::to_string(row.code) + " (" +
@@ -415,7 +415,7 @@ TEST(FaultsThroughTheUtility, EveryErrnoAtEveryFileCall) {
 
   std::map<std::string, std::set<std::string>> addresses;
   std::size_t row_number = 0;
-  for (const ErrnoErrors& row : addon::errno_error_table()) {
+  for (const ErrnoErrors& row : addon::system_error_rows()) {
     const std::size_t short_length = row_number++ % 4;
     for (const Kind& kind : kinds) {
       SCOPED_TRACE(std::string(kind.name) + ", errno " + std::to_string(row.code) + " (" +

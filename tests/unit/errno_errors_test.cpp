@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Errno, ErrnoErrorsTest, ::testing::ValuesIn(kRows),
                          });
 
 TEST(ErrnoErrorTableTest, EveryRowOfTheTableIsCheckedAbove) {
-  for (const ErrnoErrors& row : errno_error_table()) {
+  for (const ErrnoErrors& row : system_error_rows()) {
     const bool checked = std::any_of(std::begin(kRows), std::end(kRows),
                                      [&](const Row& r) { return r.errno_value == row.code; });
     EXPECT_TRUE(checked) << "errno " << row.code << " (" << std::strerror(row.code) << ")";

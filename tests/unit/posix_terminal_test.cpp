@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -159,7 +160,17 @@ TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_TRUE(is_raw(during));
-    ASSERT_EQ(::kill(child_, sig), 0);
+    if (::kill(child_, sig) != 0) {
+      // A user-mode emulator keeps the last real-time signals for itself
+      // and refuses to send them; a real system sends every one.
+      ASSERT_EQ(errno, EINVAL) << std::strerror(errno);
+      std::cout << "signal " << sig << " cannot be sent here: left out\n";
+      ASSERT_EQ(::kill(child_, SIGKILL), 0);
+      wait_child();
+      ::close(ready_[0]);
+      ready_[0] = -1;
+      continue;
+    }
     const int status = wait_child();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), sig);

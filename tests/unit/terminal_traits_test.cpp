@@ -25,7 +25,10 @@ namespace {
 
 using testing::TempDir;
 
-// A compiled terminfo entry, as tic writes one.
+// A compiled terminfo entry, as tic writes one: numbers of 16 bits in the
+// legacy format, of 32 bits in the extended-number one, in the standard
+// part and in the extended part alike; a pad byte before the numbers and
+// before the extended part when what precedes them ends at an odd offset.
 struct EntryFields {
   std::string names = "test-term|a terminal of the tests";
   std::vector<int> booleans;  // indexes that are true
@@ -33,6 +36,7 @@ struct EntryFields {
   std::vector<int> numbers = {80, 24, 256};
   std::vector<std::string> strings = {"\x1b[H\x1b[2J", "\x1b[J"};
   std::vector<std::pair<std::string, bool>> extended_booleans;
+  std::vector<std::pair<std::string, int>> extended_numbers;
   std::vector<std::pair<std::string, std::string>> extended_strings;
   bool wide_numbers = false;  // the extended-number format
 };
@@ -75,7 +79,9 @@ std::string compile(const EntryFields& fields) {
   for (const int n : fields.numbers) put_number(out, n, fields.wide_numbers);
   for (const int o : offsets) put16(out, o);
   out += table;
-  if (fields.extended_booleans.empty() && fields.extended_strings.empty()) return out;
+  if (fields.extended_booleans.empty() && fields.extended_numbers.empty() &&
+      fields.extended_strings.empty())
+    return out;
 
   align(out);
   std::string values;
@@ -91,14 +97,16 @@ std::string compile(const EntryFields& fields) {
     names += name + '\0';
   };
   for (const auto& b : fields.extended_booleans) add_name(b.first);
+  for (const auto& n : fields.extended_numbers) add_name(n.first);
   for (const auto& s : fields.extended_strings) add_name(s.first);
   put16(out, static_cast<int>(fields.extended_booleans.size()));
-  put16(out, 0);
+  put16(out, static_cast<int>(fields.extended_numbers.size()));
   put16(out, static_cast<int>(fields.extended_strings.size()));
   put16(out, static_cast<int>(value_offsets.size() + name_offsets.size()));
   put16(out, static_cast<int>(values.size() + names.size()));
   for (const auto& b : fields.extended_booleans) out += static_cast<char>(b.second ? 1 : 0);
   align(out);
+  for (const auto& n : fields.extended_numbers) put_number(out, n.second, fields.wide_numbers);
   for (const int o : value_offsets) put16(out, o);
   for (const int o : name_offsets) put16(out, o);
   out += values + names;
@@ -125,6 +133,13 @@ TEST(TerminfoEntry, BothFormatsGiveTheBooleansAndTheExtendedStrings) {
   EntryFields extended = with_bce;
   extended.extended_booleans = {{"AX", true}, {"XT", true}};
   extended.extended_strings = {{"Cr", "\x1b]112\a"}, {"Cs", "\x1b]12;%p1%s\a"}, {"Ms", "x"}};
+  EntryFields numbers = extended;  // extended numbers ahead of the strings
+  numbers.extended_numbers = {{"RGB", 8}, {"U8", 1}};
+  EntryFields odd_table = numbers;  // a string table of odd size: a pad byte
+  odd_table.strings = {"\x1b[H\x1b[2J", "\x1b[J", "\x1b[0m"};
+  std::size_t odd_table_size = 0;
+  for (const std::string& string : odd_table.strings) odd_table_size += string.size() + 1;
+  ASSERT_EQ(odd_table_size % 2, 1U);
   EntryFields half = without_bce;
   half.extended_strings = {{"Cs", "\x1b]12;%p1%s\a"}};
   const Case cases[] = {
@@ -133,6 +148,8 @@ TEST(TerminfoEntry, BothFormatsGiveTheBooleansAndTheExtendedStrings) {
       {"boolean list too short for bce", short_list, false, false},
       {"pad byte after odd sizes", odd_names, true, false},
       {"extended capabilities", extended, true, true},
+      {"extended numbers", numbers, true, true},
+      {"pad byte after an odd string table", odd_table, true, true},
       {"only Cs", half, false, false},
   };
   for (const Case& c : cases) {

@@ -79,7 +79,7 @@ TEST(Win32Errors, TheCodesTheFileLayerActsOn) {
 
 TEST(Win32Errors, EveryCodeHasOneRow) {
   std::set<SystemError> seen;
-  for (const Win32Errors& row : win32_error_table()) {
+  for (const Win32Errors& row : system_error_rows()) {
     EXPECT_TRUE(seen.insert(row.code).second) << "code " << row.code << " twice";
     EXPECT_NE(row.code, static_cast<SystemError>(ERROR_FILE_NOT_FOUND))
         << "a missing file is created, never reported";

@@ -81,22 +81,13 @@ constexpr auto kTable = std::to_array<ErrnoErrors>({
 // an access error; a read or write that fails is a device failure.
 constexpr ErrnoErrors kFallback{0, kAccess, kAccess, kIo, kIo, kAccess, false};
 
-const ErrnoErrors& row_for(int errno_value) {
-  return find_error_row(kTable, errno_value, kFallback);
-}
-
 }  // namespace
 
-int error_number_for(FileOperation operation, SystemError errno_value) {
-  return row_for(errno_value).number_for(operation);
-}
+std::span<const SystemErrorRow> system_error_rows() { return kTable; }
+const SystemErrorRow& system_error_fallback() { return kFallback; }
 
-bool is_access_refusal(SystemError errno_value) { return row_for(errno_value).access_refusal; }
-bool is_sharing_conflict(SystemError errno_value) { return row_for(errno_value).sharing_conflict; }
 bool is_missing_file(SystemError errno_value) { return errno_value == ENOENT; }
 bool is_existing_file(SystemError errno_value) { return errno_value == EEXIST; }
 bool is_handle_refusal(SystemError errno_value) { return errno_value == EBADF; }
-
-std::span<const ErrnoErrors> errno_error_table() { return kTable; }
 
 }  // namespace addon

@@ -3,9 +3,9 @@
 // depends on the operation only where the same errno means different
 // things (ENOSPC is a full disk for a write, but no room for a new
 // directory entry for a create).
+// The table is system_error_rows(); any other errno gets
+// system_error_fallback().
 #pragma once
-
-#include <span>
 
 #include "platform/system_errors.h"
 
@@ -13,8 +13,5 @@ namespace addon {
 
 // One row of the table: an errno and the error number per operation.
 using ErrnoErrors = SystemErrorRow;
-
-// Every errno that has a row; any other errno gets the fallback row.
-std::span<const ErrnoErrors> errno_error_table();
 
 }  // namespace addon

@@ -151,7 +151,10 @@ void on_ending_signal(int sig) {
 // Stops the process by the signal's default action, with the handled
 // signals held back but this one; returns once it is continued (at once
 // when the system drops the stop). The handler is back in place after.
-void stop_by_default(int sig) {
+// With whole_job the signal goes to the process group, as the terminal
+// driver sends it: the other processes of a pipeline stop too, so that the
+// shell sees the job stopped and continues it when it brings it back.
+void stop_by_default(int sig, bool whole_job = false) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -162,7 +165,7 @@ void stop_by_default(int sig) {
   sigaddset(&one, sig);
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &one, &before);
-  ::raise(sig);
+  if (!whole_job || ::kill(0, sig) != 0) ::raise(sig);
   ::sigprocmask(SIG_UNBLOCK, &one, nullptr);  // the process stops here until SIGCONT
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(sig, &handler, nullptr);
@@ -318,7 +321,7 @@ bool wait_for_foreground() {
   while (!in_foreground()) {
     if (g_can_wait_stopped == 0 || ending_signal_pending()) return false;
     drop_pending_continue();
-    stop_by_default(SIGTTIN);
+    stop_by_default(SIGTTIN, true);
     // A real stop ends with a SIGCONT, which now waits for its handler; the
     // system drops the stop of a group that no shell could continue.
     if (!pending(SIGCONT)) return false;

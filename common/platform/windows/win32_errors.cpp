@@ -91,16 +91,11 @@ constexpr auto kTable = std::to_array<Win32Errors>({
 // own is an access error; a read or write that fails is a device failure.
 constexpr Win32Errors kFallback{0, kAccess, kAccess, kIo, kIo, kAccess, false};
 
-const Win32Errors& row_for(SystemError code) { return find_error_row(kTable, code, kFallback); }
-
 }  // namespace
 
-int error_number_for(FileOperation operation, SystemError code) {
-  return row_for(code).number_for(operation);
-}
+std::span<const SystemErrorRow> system_error_rows() { return kTable; }
+const SystemErrorRow& system_error_fallback() { return kFallback; }
 
-bool is_access_refusal(SystemError code) { return row_for(code).access_refusal; }
-bool is_sharing_conflict(SystemError code) { return row_for(code).sharing_conflict; }
 bool is_missing_file(SystemError code) { return code == ERROR_FILE_NOT_FOUND; }
 bool is_existing_file(SystemError code) {
   return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
@@ -110,7 +105,5 @@ bool is_existing_file(SystemError code) {
 bool is_handle_refusal(SystemError code) {
   return code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_HANDLE;
 }
-
-std::span<const Win32Errors> win32_error_table() { return kTable; }
 
 }  // namespace addon

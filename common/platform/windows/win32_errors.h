@@ -3,9 +3,9 @@
 // the error number depends on the operation only where the same code means
 // different things (a full disk is "Disk full" for a write, but no room
 // for a new entry for a create).
+// The table is system_error_rows(); any other code gets
+// system_error_fallback().
 #pragma once
-
-#include <span>
 
 #include "platform/system_errors.h"
 
@@ -13,8 +13,5 @@ namespace addon {
 
 // One row of the table: a code and the error number per operation.
 using Win32Errors = SystemErrorRow;
-
-// Every code that has a row; any other code gets the fallback row.
-std::span<const Win32Errors> win32_error_table();
 
 }  // namespace addon
