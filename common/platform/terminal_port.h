@@ -52,6 +52,11 @@ struct TerminalTraits {
   int cursor_style_reset = 0;
   // Its keypad's Enter sends a line feed, which then ends a line as Enter.
   bool keypad_enter_is_lf = false;
+  // The terminal's cursor can be told from the program's cells neither by
+  // a colour set for it (its own could never be given back) nor by one it
+  // reports: the typed-line cursor is drawn as a cell of its own, with the
+  // terminal's cursor hidden while it shows.
+  bool draws_cursor_mark = false;
 };
 
 class TerminalPort {

@@ -20,6 +20,12 @@ inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
 inline constexpr std::string_view kBlockCursor = "\x1b[2 q";
+// The typed-line cursor drawn as a cell (where the terminal's own cannot
+// be made to show): reverse video or an underline, on and off again.
+inline constexpr std::string_view kReverseOn = "\x1b[7m";
+inline constexpr std::string_view kReverseOff = "\x1b[27m";
+inline constexpr std::string_view kUnderlineOn = "\x1b[4m";
+inline constexpr std::string_view kUnderlineOff = "\x1b[24m";
 // The question for the terminal's cursor style (DECRQSS of DECSCUSR),
 // answered as DCS 1 $ r n SP q ST.
 inline constexpr std::string_view kAskCursorStyle = "\x1bP$q q\x1b\\";

@@ -17,6 +17,9 @@ constexpr Cell kBlankCell{32, kBlackAttr};
 // does not erase in the current colour): it matches no cell of the model,
 // so it is always painted.
 constexpr Cell kDefaultColoursBlank{32, CellAttr{16, 8, false}};
+// The front cell under a mark the program draws: it matches no cell of
+// the model either, so it is painted plain when the mark has gone.
+constexpr Cell kMarkedCell{0, CellAttr{16, 8, false}};
 
 // Codes whose glyph is empty: only their background shows.
 bool is_blank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
@@ -216,6 +219,7 @@ void Renderer::clear_terminal(std::string& out) {
   erase_with(out, erased);
   out += ansi::kClearScreen;
   front_.fill(erased);
+  mark_row_ = 0;
   term_row_ = 1;
   term_col_ = 1;
   full_repaint_ = false;
@@ -225,7 +229,8 @@ std::string Renderer::present(const CursorMark& mark, WindowSize window) {
   std::string out = std::exchange(pending_, std::string());
   notice_end_row_ = 0;
 
-  if (!mark.visible && cursor_shown_ != 0) {
+  const bool own_mark = draws_mark(mark);
+  if ((!mark.visible || own_mark) && cursor_shown_ != 0) {
     out += ansi::kHideCursor;
     cursor_shown_ = 0;
   }
@@ -241,7 +246,8 @@ std::string Renderer::present(const CursorMark& mark, WindowSize window) {
       follow_scroll(out, model_.scroll_count() - seen_scrolls_);
     }
     seen_scrolls_ = model_.scroll_count();
-    paint_changes(out);
+    const auto [skip_row, skip_col] = own_mark ? mark_cell_of(mark) : std::pair{0, 0};
+    paint_changes(out, skip_row, skip_col);
   }
   place_mark(out, mark);
   if (std::exchange(bell_pending_, false)) out += ansi::kBell;
@@ -281,13 +287,16 @@ void Renderer::follow_scroll(std::string& out, std::uint64_t scrolls) {
   auto first = front_.begin();
   std::copy(first + k * kScreenCols, first + bottom * kScreenCols, first);
   std::fill(first + (bottom - k) * kScreenCols, first + bottom * kScreenCols, scrolled_in);
+  // A mark drawn in the moved rows moved with them, and is painted plain.
+  mark_row_ = 0;
 }
 
-void Renderer::paint_changes(std::string& out) {
+void Renderer::paint_changes(std::string& out, int skip_row, int skip_col) {
   const int rows = visible_rows();
   const int cols = visible_cols();
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= cols; ++c) {
+      if (r == skip_row && c == skip_col) continue;
       if (!looks_same(as_shown(model_.cell(r, c)), front_at(r, c))) put_cell(out, r, c);
     }
   }
@@ -320,6 +329,7 @@ void Renderer::redraw(std::string& out, int row, int from, int to) {
     const Cell cell = as_shown(model_.cell(row, c));
     out += glyph(cell.code);
     front_at(row, c) = Cell{terminal_form(cell).code, term_attr_};
+    if (row == mark_row_ && c == mark_col_) mark_row_ = 0;  // drawn plain over
   }
 }
 
@@ -388,8 +398,54 @@ void Renderer::set_cursor_colour(std::string& out) {
   cursor_colour_changed_ = true;
 }
 
+bool Renderer::draws_mark(const CursorMark& mark) const {
+  return traits_.draws_cursor_mark && mark.visible && front_known_;
+}
+
+std::pair<int, int> Renderer::mark_cell_of(const CursorMark& mark) const {
+  return {std::clamp(mark.row, 1, visible_rows()), std::clamp(mark.col, 1, visible_cols())};
+}
+
+void Renderer::draw_mark_cell(std::string& out, int row, int col, bool insert) {
+  const Cell cell = as_shown(model_.cell(row, col));
+  if (mark_row_ == row && mark_col_ == col && mark_insert_ == insert && mark_cell_ == cell) return;
+  move_to(out, row, col);
+  // A block in insert mode, a line under the cell in overwrite mode, as
+  // the terminal's cursor shows them elsewhere; both in the cell's own
+  // colours (a blank's foreground too, which the block shows), which
+  // show on any theme.
+  const CellAttr attr = terminal_form(cell).attr;
+  if (!term_attr_known_ || term_attr_ != attr) set_attribute(out, attr);
+  out += insert ? ansi::kReverseOn : ansi::kUnderlineOn;
+  out += glyph(cell.code);
+  out += insert ? ansi::kReverseOff : ansi::kUnderlineOff;
+  front_at(row, col) = kMarkedCell;
+  term_col_ = col >= window_.cols ? 0 : col + 1;
+  mark_row_ = row;
+  mark_col_ = col;
+  mark_insert_ = insert;
+  mark_cell_ = cell;
+}
+
+void Renderer::append_plain_mark_cell(std::string& out) const {
+  if (mark_row_ == 0) return;
+  // As the terminal's own blinking or steadily: the blank phase of the
+  // program's blinking is drawn back after it.
+  const Cell& cell = model_.cell(mark_row_, mark_col_);
+  const Cell form = terminal_form(cell);
+  const CellAttr attr{form.attr.fg, form.attr.bg, form.attr.blink && traits_.shows_blinking};
+  ansi::append_cursor_position(out, mark_row_, mark_col_);
+  ansi::append_attribute(out, attr);
+  out += glyph(form.code);
+}
+
 void Renderer::place_mark(std::string& out, const CursorMark& mark) {
   if (!mark.visible) return;
+  if (draws_mark(mark)) {
+    const auto [row, col] = mark_cell_of(mark);
+    draw_mark_cell(out, row, col, mark.insert_shape);
+    return;
+  }
   set_cursor_colour(out);
   const int shape = mark.insert_shape ? 1 : 0;
   if (cursor_shape_ != shape) {
@@ -511,7 +567,9 @@ std::string Renderer::restore_bytes() const { return give_back(false); }
 std::string Renderer::interrupted_restore_bytes() const { return give_back(true); }
 
 std::string Renderer::give_back(bool fresh_row) const {
-  std::string out = hidden_text_back();
+  std::string out;
+  append_plain_mark_cell(out);
+  out += hidden_text_back();
   if (cursor_style_changed_) {
     const int style = cursor_style_answer_ >= 0 ? cursor_style_answer_ : traits_.cursor_style_reset;
     if (style >= 0) ansi::append_cursor_style(out, style);

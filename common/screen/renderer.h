@@ -13,7 +13,11 @@
 // asked); one that is not in UTF-8 gets an ASCII stand-in for every glyph
 // outside ASCII. The cursor's style and colour are asked for (where the
 // terminal answers or ignores the question) just before they are first
-// changed, and given back at the end only when they were changed.
+// changed, and given back at the end only when they were changed. One
+// whose cursor colour can neither be set nor told (traits'
+// draws_cursor_mark) gets the typed-line cursor drawn as a cell: in
+// reverse video in insert mode, underlined in overwrite mode, with the
+// terminal's own cursor hidden; the give-back draws that cell plain again.
 #pragma once
 
 #include <array>
@@ -89,8 +93,9 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // Follows the model's scrolling with the terminal's own, when that is
   // cheaper than drawing the moved rows again.
   void follow_scroll(std::string& out, std::uint64_t scrolls);
-  // Sends every visible cell that looks different from the front buffer.
-  void paint_changes(std::string& out);
+  // Sends every visible cell that looks different from the front buffer,
+  // but for the one at (skip_row, skip_col), where the mark is drawn.
+  void paint_changes(std::string& out, int skip_row, int skip_col);
   void put_cell(std::string& out, int row, int col);
   // The cheapest bytes that bring the terminal's cursor to (row, col).
   void move_to(std::string& out, int row, int col);
@@ -116,6 +121,14 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // nothing when the text reaches the window's end.
   std::optional<std::pair<int, int>> erase_start() const;
   void place_mark(std::string& out, const CursorMark& mark);
+  // Whether the mark is drawn as a cell of the screen (and where), not by
+  // the terminal's cursor.
+  bool draws_mark(const CursorMark& mark) const;
+  std::pair<int, int> mark_cell_of(const CursorMark& mark) const;
+  // The mark's cell drawn with its attribute, unless it shows so already.
+  void draw_mark_cell(std::string& out, int row, int col, bool insert);
+  // For the give-back: the mark's cell drawn plain.
+  void append_plain_mark_cell(std::string& out) const;
   // The cursor's colour set, asked for first where it is asked.
   void set_cursor_colour(std::string& out);
   // A sequence for the cursor's colour, wrapped where it must pass GNU
@@ -162,6 +175,12 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   int cursor_shape_ = -1;           // -1 unknown, 0 underline, 1 block
   int notice_end_row_ = 0;          // the row below a notice on the terminal; 0 when none
   bool notice_below_text_ = false;  // that row is free of the notice's text
+  // The cell drawn as the mark (its front cell matches no model cell, so
+  // it is painted plain once the mark leaves it); row 0 when none.
+  int mark_row_ = 0;
+  int mark_col_ = 0;
+  bool mark_insert_ = false;
+  Cell mark_cell_{};  // the model's cell as it showed under the mark
 };
 
 }  // namespace addon

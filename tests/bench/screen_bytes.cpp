@@ -257,6 +257,15 @@ void print_screen_bytes() {
                 bce ? "SUBEDIT main menu, cursor asked" : "SUBEDIT main menu, cursor asked, no bce",
                 wait_bytes(asked.marks, 0));
   }
+  // As in urxvt: the typed-line cursor drawn as a cell, nothing asked.
+  addon::TerminalTraits drawing;
+  drawing.sets_cursor_colour = drawing.asks_cursor_colour = drawing.asks_cursor_style = true;
+  drawing.shows_blinking = false;
+  drawing.draws_cursor_mark = true;
+  const Run drawn = run(subedit::run_subedit, "SUBEDIT ", {"a", "\r", "n"}, 3, drawing);
+  std::printf("  %-44s %6zu\n", "SUBEDIT main menu, cursor drawn", wait_bytes(drawn.marks, 0));
+  std::printf("  %-44s %6zu\n", "SUBEDIT one typed character, cursor drawn",
+              wait_bytes(drawn.marks, 1));
   std::printf("\n");
 
   // A terminal whose terminfo entry has no bce (GNU screen, tmux's own

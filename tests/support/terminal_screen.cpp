@@ -88,6 +88,8 @@ ScreenCell TerminalScreen::cell(int row, int col) const {
     result.bg = c.bg.indexed.idx;
   result.blink = c.attrs.blink != 0;
   result.bold = c.attrs.bold != 0;
+  result.reverse = c.attrs.reverse != 0;
+  result.underline = c.attrs.underline != 0;
   return result;
 }
 

@@ -19,6 +19,8 @@ struct ScreenCell {
   int bg = -1;
   bool blink = false;
   bool bold = false;
+  bool reverse = false;
+  bool underline = false;
 };
 
 enum class CursorShape { kBlock, kUnderline, kBar };

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "entry/line_editor.h"
+#include "keys/key.h"
+#include "keys/scan_codes.h"
 #include "screen/ansi_sequences.h"
 #include "screen/screen_model.h"
 #include "terminal_screen.h"
@@ -1092,6 +1095,182 @@ TEST(RendererProgramBlink, WhereTheTerminalBlinksNothingChangesWithThePhase) {
   EXPECT_EQ(r.present(kHidden, kFull), "");
   EXPECT_TRUE(shows_model(vt, m));
   EXPECT_EQ(r.restore_bytes().find("Choose"), std::string::npos);
+}
+
+// Where the terminal's own cursor cannot be made to show (its colour can
+// be neither set nor asked for), the typed-line cursor is a cell drawn by
+// the program: in reverse video in insert mode, underlined in overwrite
+// mode, the terminal's cursor hidden. After every key only the mark's cell
+// carries the attribute, every cell shows the model, and every end leaves
+// the cells plain and the terminal's cursor shown.
+constexpr TerminalTraits kOwnMark{.sets_cursor_colour = true,
+                                  .shows_blinking = false,
+                                  .asks_cursor_colour = true,
+                                  .asks_cursor_style = true,
+                                  .cursor_style_reset = 2,
+                                  .draws_cursor_mark = true};  // urxvt's kind
+
+// No cell is marked but (row, col), which is reversed in insert mode and
+// underlined otherwise; row 0: none at all.
+::testing::AssertionResult marked_only(const TerminalScreen& vt, int row, int col, bool insert) {
+  std::string report;
+  for (int r = 1; r <= vt.rows(); ++r) {
+    for (int c = 1; c <= vt.cols(); ++c) {
+      const ScreenCell got = vt.cell(r, c);
+      const bool here = r == row && c == col;
+      if (got.reverse != (here && insert) || got.underline != (here && !insert))
+        report += " (" + std::to_string(r) + "," + std::to_string(c) + ")" +
+                  (got.reverse ? " reverse" : "") + (got.underline ? " underline" : "");
+    }
+  }
+  if (report.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "marks at" << report;
+}
+
+Key editor_key(std::string_view name) {
+  if (name == "Ins") return Key::extended(scan::kInsert);
+  if (name == "Left") return Key::extended(scan::kLeft);
+  if (name == "Right") return Key::extended(scan::kRight);
+  if (name == "Home") return Key::extended(scan::kHome);
+  if (name == "End") return Key::extended(scan::kEnd);
+  if (name == "Del") return Key::extended(scan::kDelete);
+  if (name == "BS") return Key::character(8);
+  if (name == "Esc") return Key::character(27);
+  if (name == "Enter") return Key::character(13);
+  return Key::character(static_cast<std::uint8_t>(name[0]));
+}
+
+TEST(RendererOwnMark, TheMarkFollowsTheTypedLineCursorAndEveryEndLeavesNone) {
+  struct Case {
+    const char* what;
+    int prompt_row, prompt_col;
+    std::vector<std::string_view> keys;
+  };
+  const Case cases[] = {
+      {"typing, moving, insert, Esc",
+       1,
+       1,
+       {"1", "2", "3", "Left", "Left", "Ins", "9", "Home", "Del", "Ins", "7", "End", "BS", "Esc",
+        "4", "Ins", "Esc", "5"}},
+      {"at the row's end and scrolling",
+       24,
+       71,
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "Left", "Ins", "j", "k", "Home", "Esc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenModel m;
+    Renderer r(m, kOwnMark);
+    TerminalScreen vt(25, 80);
+    m.clear();
+    draw_menu_screen(m);
+    m.set_cursor(c.prompt_row, c.prompt_col);
+    print(m, "? ", kGrey);
+    LineEditor editor(m);
+    std::string sent;
+    auto step = [&](std::string_view key) {
+      SCOPED_TRACE(std::string(key));
+      if (!key.empty()) {
+        EXPECT_EQ(editor.feed(editor_key(key)), LineEditor::Result::kEditing);
+      }
+      const CursorMark mark{true, editor.insert_mode(), editor.mark_row(), editor.mark_col()};
+      const std::string out = r.present(mark, kFull);
+      sent += out;
+      vt.feed(out);
+      EXPECT_TRUE(shows_model(vt, m, true, Blinking::kTextShown));
+      EXPECT_TRUE(marked_only(vt, mark.row, mark.col, mark.insert_shape));
+      EXPECT_FALSE(vt.cursor_visible());
+      // Neither the cursor's colour nor its style is touched: nothing to
+      // give back, and nothing asked that the terminal never answers.
+      EXPECT_EQ(out.find("\x1b]"), std::string::npos) << out;
+      EXPECT_EQ(out.find(" q"), std::string::npos) << out;
+      EXPECT_FALSE(r.awaits_answer());
+      // The mark that stays costs nothing; one that moves, its two cells.
+      EXPECT_EQ(r.present(mark, kFull), "");
+    };
+    step("");
+    for (const std::string_view key : c.keys) step(key);
+
+    // Every end, from where the mark shows: the give-backs, a signal's
+    // among them, and the window notice.
+    for (const std::string& back : {r.restore_bytes(), r.interrupted_restore_bytes()}) {
+      TerminalScreen end(25, 80);
+      end.feed(sent + back);
+      EXPECT_TRUE(marked_only(end, 0, 0, false)) << back;
+      EXPECT_TRUE(end.cursor_visible());
+    }
+    TerminalScreen end(25, 80);
+    end.feed(sent + r.present_notice({"The window is too small."}, WindowSize{10, 40}) +
+             r.restore_bytes());
+    EXPECT_TRUE(marked_only(end, 0, 0, false));
+    EXPECT_TRUE(end.cursor_visible());
+    // Back from the notice, the mark shows again; an entered line leaves
+    // none, the terminal's cursor hidden, and no mark to give back.
+    step("");
+    EXPECT_EQ(editor.feed(editor_key("Enter")), LineEditor::Result::kEntered);
+    const std::string out = r.present(kHidden, kFull);
+    vt.feed(out);
+    EXPECT_TRUE(shows_model(vt, m, true, Blinking::kTextShown));
+    EXPECT_TRUE(marked_only(vt, 0, 0, false));
+    EXPECT_FALSE(vt.cursor_visible());
+    const std::string back = r.restore_bytes();
+    EXPECT_EQ(back.find(ansi::kReverseOn), std::string::npos);
+    vt.feed(back);
+    EXPECT_TRUE(vt.cursor_visible());
+  }
+}
+
+// The mark's cell blinks by the program's turns too, and a repaint (a
+// stop and continue) or another window size draws it once, where it is.
+TEST(RendererOwnMark, TheMarkSurvivesBlinkingRepaintsAndResizes) {
+  ScreenModel m;
+  Renderer r(m, kOwnMark);
+  TerminalScreen vt(25, 80);
+  draw_menu_screen(m);  // ends on a blinking prompt, on row 19
+  const CursorMark on_blinking{true, true, 19, 3};
+  std::string sent = r.present(on_blinking, kFull);
+  vt.feed(sent);
+  EXPECT_TRUE(marked_only(vt, 19, 3, true));
+  r.show_blinking_text(false);
+  std::string out = r.present(on_blinking, kFull);
+  sent += out;
+  vt.feed(out);
+  EXPECT_TRUE(shows_model(vt, m, true, Blinking::kTextBlank));
+  EXPECT_TRUE(marked_only(vt, 19, 3, true)) << "the blank phase keeps the mark";
+  EXPECT_EQ(vt.cell(19, 3).ch, U' ');
+  // A signal's end in the blank phase: the glyphs back, no mark.
+  TerminalScreen end(25, 80);
+  end.feed(sent + r.interrupted_restore_bytes());
+  EXPECT_TRUE(marked_only(end, 0, 0, false));
+  EXPECT_EQ(end.row_text_trimmed(19), "Choose a folder") << end.screen_text();
+  r.show_blinking_text(true);
+  r.invalidate();
+  out = r.present(on_blinking, kFull);
+  EXPECT_EQ(count_of(out, ansi::kReverseOn), 1u) << "drawn once after the repaint";
+  vt.feed(out);
+  EXPECT_TRUE(marked_only(vt, 19, 3, true));
+  EXPECT_EQ(vt.cell(19, 3).ch, U'o');
+  // In a narrower window the mark stands in its last column.
+  vt.resize(25, 60);
+  vt.feed(r.present(CursorMark{true, false, 25, 70}, WindowSize{25, 60}));
+  EXPECT_TRUE(marked_only(vt, 25, 60, false));
+  vt.resize(25, 80);
+  vt.feed(r.present(CursorMark{true, false, 25, 70}, kFull));
+  EXPECT_TRUE(marked_only(vt, 25, 70, false));
+  EXPECT_TRUE(shows_model(vt, m, true, Blinking::kTextShown));
+  // The cheapest way to a change may draw the cells before it again, the
+  // mark's among them: it is drawn once more.
+  const CursorMark stays{true, true, 5, 3};
+  vt.feed(r.present(stays, kFull));
+  m.set_cursor(4, 70);
+  print(m, "#", kGrey);
+  m.set_cursor(5, 4);
+  print(m, "#", kGrey);
+  out = r.present(stays, kFull);
+  vt.feed(out);
+  EXPECT_NE(out.find("\r\n   #"), std::string::npos) << out;
+  EXPECT_TRUE(marked_only(vt, 5, 3, true)) << out;
+  EXPECT_TRUE(shows_model(vt, m, true, Blinking::kTextShown));
 }
 
 }  // namespace

@@ -454,20 +454,23 @@ TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
     bool asks_style, asks_colour, sets, resets, through_screen;
     int style_reset;
     bool lf_enter;
+    bool draws_mark;  // the typed-line cursor drawn as a cell
   } const cases[] = {
-      {"xterm-256color", nullptr, nullptr, true, false, true, true, false, 2, false},
-      {"rxvt-unicode-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
-      {"st-256color", nullptr, nullptr, true, true, true, false, false, 2, false},
-      {"alacritty", nullptr, nullptr, true, false, true, true, false, 0, true},
-      {"linux", nullptr, nullptr, false, false, false, false, false, -1, false},
-      {"odd-se", nullptr, nullptr, false, false, false, false, false, -1, false},
-      {"no-such-terminal", nullptr, nullptr, false, false, false, false, false, -1, false},
-      {"screen", nullptr, "1.pts-0.host", false, true, true, false, true, 0, false},
-      {"screen.xterm-256color", nullptr, "1.x", false, true, true, false, true, 2, false},
-      {"screen", "/tmp/tmux-0/default,1,0", nullptr, true, false, true, true, false, 0, false},
+      {"xterm-256color", nullptr, nullptr, true, false, true, true, false, 2, false, false},
+      {"rxvt-unicode-256color", nullptr, nullptr, true, true, true, false, false, 2, false, true},
+      {"st-256color", nullptr, nullptr, true, true, true, false, false, 2, false, false},
+      {"alacritty", nullptr, nullptr, true, false, true, true, false, 0, true, false},
+      {"linux", nullptr, nullptr, false, false, false, false, false, -1, false, false},
+      {"odd-se", nullptr, nullptr, false, false, false, false, false, -1, false, false},
+      {"no-such-terminal", nullptr, nullptr, false, false, false, false, false, -1, false, false},
+      {"screen", nullptr, "1.pts-0.host", false, true, true, false, true, 0, false, false},
+      {"screen.xterm-256color", nullptr, "1.x", false, true, true, false, true, 2, false, false},
+      {"screen", "/tmp/tmux-0/default,1,0", nullptr, true, false, true, true, false, 0, false,
+       false},
       // Both set: the program may talk to either, so only what both take.
-      {"screen", "/tmp/tmux-0/default,1,0", "1.x", false, false, true, true, false, 0, false},
-      {"screen", nullptr, nullptr, false, false, false, false, false, -1, false},
+      {"screen", "/tmp/tmux-0/default,1,0", "1.x", false, false, true, true, false, 0, false,
+       false},
+      {"screen", nullptr, nullptr, false, false, false, false, false, -1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term) + (c.tmux ? " in tmux" : "") + (c.sty ? " in screen" : ""));
@@ -484,6 +487,7 @@ TEST(TerminalTraits, TheCursorsQuestionsAndGiveBacksByTerminal) {
     EXPECT_EQ(traits.cursor_colour_through_screen, c.through_screen);
     EXPECT_EQ(traits.cursor_style_reset, c.style_reset);
     EXPECT_EQ(traits.keypad_enter_is_lf, c.lf_enter);
+    EXPECT_EQ(traits.draws_cursor_mark, c.draws_mark);
   }
 }
 

@@ -274,25 +274,34 @@ blinking_heading() {
 }
 
 # On a light background the typed-line cursor (after "? " on row 24)
-# stands out from the blank cells beside it.
+# stands out from the blank cells beside it, in overwrite mode and after
+# Insert in insert mode. (Under Xvfb without a window manager the window
+# has no focus, and a terminal's own cursor is drawn hollow.)
 cursor_on_light() {
-  local term=$1 cursor right i shown=0
+  local term=$1 mode cursor right i shown
   if ! start_case "$term" SUBEDIT ok light; then
     check failed "$term light: SUBEDIT did not start for the cursor check"
     return
   fi
-  for i in 1 2 3 4; do
-    DISPLAY=:$X import -window root -depth 8 "$DIR/cursor$i.ppm" 2>/dev/null
-    cursor=$(shot_mean "$DIR/cursor$i.ppm" "$(cell_box 24 79)")
-    right=$(shot_mean "$DIR/cursor$i.ppm" "$(cell_box 24 80)")
-    if ((cursor - right > 8 || right - cursor > 8)); then shown=1; fi
-    sleep 0.2
+  for mode in overwrite insert; do
+    if [ "$mode" = insert ]; then
+      keys Insert
+      sleep 0.3
+    fi
+    shown=0
+    for i in 1 2 3 4; do
+      DISPLAY=:$X import -window root -depth 8 "$DIR/cursor-$mode$i.ppm" 2>/dev/null
+      cursor=$(shot_mean "$DIR/cursor-$mode$i.ppm" "$(cell_box 24 79)")
+      right=$(shot_mean "$DIR/cursor-$mode$i.ppm" "$(cell_box 24 80)")
+      if ((cursor - right > 8 || right - cursor > 8)); then shown=1; fi
+      sleep 0.2
+    done
+    if ((shown == 1)); then
+      check ok
+    else
+      check failed "$term light $mode: the cursor cell looks like its neighbour ($cursor, $right)"
+    fi
   done
-  if ((shown == 1)); then
-    check ok
-  else
-    check failed "$term light: the cursor cell looks like its neighbour ($cursor, $right)"
-  fi
   keys z Return
   compare_states "$term light SUBEDIT"
 }

@@ -27,6 +27,11 @@ constexpr std::array<std::string_view, 10> kCursorColourFamilies = {
 // (urxvt, and st up to 0.9): there the colour is set only once the
 // terminal has said which it had.
 constexpr std::array<std::string_view, 3> kNoCursorColourReset = {"rxvt", "st", "stterm"};
+// Of those, the ones that do not say which colour they have either
+// (urxvt answers no colour question): the cursor colour can never be
+// changed, and in a light theme the terminal's own (its text colour) does
+// not show on the program's black cells.
+constexpr std::array<std::string_view, 1> kNoCursorColourAnswer = {"rxvt"};
 // Families that answer DECRQSS for the cursor style (xterm, VTE, kitty,
 // foot) or drop it without a trace (urxvt, st, alacritty, tmux). Not the
 // Linux console, which shows a DCS it does not know as text, nor GNU
@@ -134,6 +139,7 @@ TerminalTraits traits_from_environment(const EnvironmentLookup& env) {
   } else {
     traits.sets_cursor_colour = entry_sets_colour || terminal_family_sets_cursor_colour(term);
     traits.resets_cursor_colour = traits.sets_cursor_colour && !in_any(term, kNoCursorColourReset);
+    traits.draws_cursor_mark = in_any(term, kNoCursorColourAnswer);
   }
   // Asked only where OSC 112 cannot give the colour back: some terminals
   // (alacritty) answer after the bytes that follow the question, with the
