@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/windows/key_records.h"
+#include "keys/key_records.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_console.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/windows/key_records.h"
+#include "keys/key_records.h"
 #include "platform/windows/process_wide_state.h"
 #include "platform/windows/window_title.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/terminal_port.h"
-#include "platform/windows/console_cells.h"
 #include "screen/blink_clock.h"
+#include "screen/console_cells.h"
 
 namespace addon {
 
