@@ -54,6 +54,9 @@ PathKind path_kind(const std::string& path) {
   return PathKind::kFile;
 }
 
+// The system's own programs take "/?" for their help.
+bool takes_slash_question_help() { return true; }
+
 bool ends_folder_part(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 bool enter_folder(const std::string& folder) {
