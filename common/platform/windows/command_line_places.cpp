@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "keys/key_records.h"
+#include "platform/windows/own_window.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_console.h"
 
 namespace addon {
 namespace {

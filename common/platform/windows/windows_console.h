@@ -19,11 +19,6 @@
 
 namespace addon {
 
-// Whether the console of this input is the program's alone, in a window
-// that closes when it ends: started with a double-click or by a file
-// dropped onto it.
-bool console_window_is_own(HANDLE input);
-
 class WindowsConsole final : public TerminalPort {
  public:
   // Uses the standard input and output handles. While it lives, its
@@ -67,7 +62,6 @@ class WindowsConsole final : public TerminalPort {
   void give_back_console();
   void write_file(std::string_view bytes);
   bool wait_redirected(std::int64_t deadline);
-  void fit_own_window();
 
   HANDLE in_;
   HANDLE out_;
