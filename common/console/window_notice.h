@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_port.h"
+#include "screen/terminal_traits.h"
 
 namespace addon {
 

@@ -1,6 +1,7 @@
 // What the command line needs of the operating system: the arguments as
-// UTF-8 text, what a named path is, entering a folder, a run that draws no
-// screen, and the console window of its own that stays after a refusal.
+// UTF-8 text, the forms of help, what a named path is, entering a folder,
+// a run that draws no screen, and the console window of its own that
+// stays after a refusal.
 #pragma once
 
 #include <string>
@@ -17,6 +18,10 @@ enum class PathKind {
   kUnreachable,  // the system refused to say
 };
 PathKind path_kind(const std::string& path);
+
+// Whether "/?" asks for the usage too, besides -h and --help: where it is
+// the system's own form of help (Windows), not a path.
+bool takes_slash_question_help();
 
 // Whether the character ends the folder part of a path: '/' everywhere,
 // and on Windows also '\' and the ':' of a drive.

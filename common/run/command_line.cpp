@@ -100,6 +100,10 @@ std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& code)
 
 }  // namespace
 
+HelpForms platform_help_forms() {
+  return takes_slash_question_help() ? HelpForms::kWithSlashQuestion : HelpForms::kDashesOnly;
+}
+
 CommandLineAnswer read_command_line(std::span<const std::string> arguments,
                                     std::span<const ScriptOption> script_options, HelpForms forms) {
   CommandLineAnswer answer;

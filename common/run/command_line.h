@@ -21,12 +21,8 @@ enum class CommandLineRequest { kRun, kUsage, kVersion, kScript, kWrongArgument 
 // everywhere, and /? where that is the platform's own form of help.
 enum class HelpForms { kDashesOnly, kWithSlashQuestion };
 
-// The forms of the platform this program is built for.
-#ifdef _WIN32
-inline constexpr HelpForms kPlatformHelpForms = HelpForms::kWithSlashQuestion;
-#else
-inline constexpr HelpForms kPlatformHelpForms = HelpForms::kDashesOnly;
-#endif
+// The forms of the platform this program is built for, as it says.
+HelpForms platform_help_forms();
 
 // An option of a program's scripting form: "--list", or "--set" and the
 // argument after it as its value.
@@ -62,7 +58,7 @@ struct CommandLineAnswer {
 // path.
 CommandLineAnswer read_command_line(std::span<const std::string> arguments,
                                     std::span<const ScriptOption> script_options = {},
-                                    HelpForms forms = kPlatformHelpForms);
+                                    HelpForms forms = platform_help_forms());
 
 // The folder a path argument names, once it is known what is there: the
 // folder itself, or the folder part of a data file whose name is one of

@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal_port.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
+#include "screen/terminal_traits.h"
 
 namespace addon {
 

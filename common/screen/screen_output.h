@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_port.h"
 #include "screen/screen_model.h"
+#include "screen/terminal_traits.h"
 
 namespace addon {
 

@@ -9,6 +9,9 @@
 // foreground, background and blinking,
 // each blank in its background; beyond the model's 80x25 only blanks. A
 // visible cursor mark stands where the mark says, clipped to the window.
+// Where the traits are the Windows console's, the console's cell image is
+// fed the same bytes, and a console written with the runs of cells it hands
+// out shows the model as well, in the blink phase of the moment.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +19,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/ansi_sequences.h"
+#include "screen/console_cells.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
 #include "terminal_screen.h"
@@ -99,6 +104,61 @@ void check_shows_model(const TerminalScreen& vt, const addon::ScreenModel& model
   }
 }
 
+// A console of cells as the runs of the cell image write it. Cells no run
+// has reached keep what the console showed before the program.
+class CellConsole {
+ public:
+  CellConsole(int rows, int cols)
+      : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols), kBefore) {}
+
+  void write(const std::vector<addon::CellRun>& runs) {
+    for (const addon::CellRun& run : runs) {
+      if (run.row < 0 || run.row >= rows_ || run.col < 0 || run.cells.empty() ||
+          run.col + static_cast<int>(run.cells.size()) > cols_)
+        std::abort();
+      for (std::size_t k = 0; k < run.cells.size(); ++k) {
+        cells_[static_cast<std::size_t>(run.row * cols_ + run.col) + k] = run.cells[k];
+      }
+    }
+  }
+  const addon::ConsoleCell& cell(int row, int col) const {
+    return cells_[static_cast<std::size_t>(row * cols_ + col)];
+  }
+
+ private:
+  static constexpr addon::ConsoleCell kBefore{u'?', 0x4e, false};
+  int rows_;
+  int cols_;
+  std::vector<addon::ConsoleCell> cells_;
+};
+
+bool blank_glyph(char16_t g) { return g == u' ' || g == u'\u00A0'; }
+
+// The console against the model, every cell of the window: a blinking
+// cell's text only in the blink's "on" phase.
+void check_console_shows_model(const CellConsole& console, const addon::ScreenModel& model,
+                               int rows, int cols, bool blink_on) {
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= cols; ++c) {
+      const addon::ConsoleCell& got = console.cell(r - 1, c - 1);
+      if (r > addon::kScreenRows || c > addon::kScreenCols) {
+        if (!blank_glyph(got.glyph)) std::abort();
+        continue;
+      }
+      const addon::Cell& want = model.cell(r, c);
+      if ((got.attribute >> 4) != want.attr.bg) std::abort();
+      if (blank_code(want.code) || (want.attr.blink && !blink_on)) {
+        if (!blank_glyph(got.glyph)) std::abort();
+        continue;
+      }
+      const char32_t glyph = addon::testing::single_code_point(addon::cp437_glyph_utf8(want.code));
+      if (got.glyph != glyph) std::abort();
+      if ((got.attribute & 15) != want.attr.fg) std::abort();
+      if (got.blink != want.attr.blink) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -113,10 +173,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (clear_first) screen.clear();
   const addon::WindowSize window{1 + data[1] % 40, 1 + data[2] % 100};
   TerminalScreen vt(window.rows, window.cols);
+  // The Windows console's renderer: UTF-8, erasing in the current colour,
+  // no cursor colour.
+  const bool cell_image =
+      terminal && traits.utf8 && traits.erases_in_current_colour && !traits.sets_cursor_colour;
+  addon::ConsoleCells cells(window.rows, window.cols, data[1] % window.rows, 0);
+  CellConsole console(window.rows, window.cols);
+  auto present_to_cells = [&](const std::string& bytes, const addon::CursorMark& mark,
+                              bool blink_on) {
+    cells.apply(bytes);
+    cells.set_blink_on(blink_on);
+    console.write(cells.take_runs());
+    if (cells.cursor_visible() != mark.visible) std::abort();
+    if (!screen.has_been_cleared()) return;
+    check_console_shows_model(console, screen, window.rows, window.cols, blink_on);
+    if (mark.visible) {
+      if (cells.cursor_row() != std::min(mark.row, window.rows) - 1) std::abort();
+      if (cells.cursor_col() != std::min({mark.col, addon::kScreenCols, window.cols}) - 1)
+        std::abort();
+      if (cells.cursor_shape() != (mark.insert_shape ? 1 : 2)) std::abort();
+    }
+  };
   std::string out;
-  auto present = [&](const addon::CursorMark& mark) {
+  auto present = [&](const addon::CursorMark& mark, bool blink_on = true) {
     const std::string bytes = renderer.present(mark, window);
     out += bytes;
+    if (cell_image) present_to_cells(bytes, mark, blink_on);
     if (!terminal) return;
     check_terminal_bytes(bytes, traits);
     vt.feed(bytes);
@@ -128,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (vt.cursor_col() != std::min({mark.col, addon::kScreenCols, window.cols})) std::abort();
     }
   };
+
   for (std::size_t i = 3; i < size; ++i) {
     const std::uint8_t b = data[i];
     if (b == 0xff) {
@@ -141,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               (data[i] & 0x80) != 0});
     } else if (b == 0xfc) {
       present(addon::CursorMark{(i & 1) != 0, (i & 2) != 0, 1 + static_cast<int>(i % 24),
-                                1 + static_cast<int>(i % 81)});
+                                1 + static_cast<int>(i % 81)},
+              (i & 4) == 0);
     } else if (b == 0xfb) {
       // The terminal lost what it showed (another program wrote to it).
       if (terminal && screen.has_been_cleared()) vt.feed("\x1b[0m\x1b[H\x1b[2Jjunk");
@@ -156,6 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   present(addon::CursorMark{});
   if (terminal) out += renderer.restore_bytes();
+  if (cell_image) {
+    // Given back: the cursor shown, in the console's own shape.
+    cells.apply(renderer.restore_bytes());
+    if (!cells.cursor_visible() || cells.cursor_shape() != 0) std::abort();
+  }
   if (terminal)
     check_terminal_bytes(out, traits);
   else

@@ -2,7 +2,7 @@
 // the model's cells (glyph, PC attribute, blink), hand out only the cells
 // that changed, leave cells it was never given alone, blink only blinking
 // text, and follow the cursor mark.
-#include "platform/windows/console_cells.h"
+#include "screen/console_cells.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "keys/key_records.h"
 #include "keys/key_sequences.h"
-#include "platform/windows/key_records.h"
 
 namespace addon {
 namespace {

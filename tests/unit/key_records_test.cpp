@@ -1,7 +1,7 @@
 // The PC key presses that console key records stand for: characters, the
 // keys without one (with the codes Shift, Ctrl and Alt give them), Esc and
 // Ctrl+Break as consoles send them, and records that are no key press.
-#include "platform/windows/key_records.h"
+#include "keys/key_records.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,9 @@ PathKind path_kind(const std::string& path) {
   return PathKind::kOther;
 }
 
+// "/?" is a path here: a file or folder named "?" in the root.
+bool takes_slash_question_help() { return false; }
+
 bool ends_folder_part(char c) { return c == '/'; }
 
 bool enter_folder(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/posix/terminfo_entry.h"
-#include "platform/terminal_port.h"
+#include "screen/terminal_traits.h"
 
 namespace addon {
 

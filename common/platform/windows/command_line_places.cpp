@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/windows/key_records.h"
+#include "keys/key_records.h"
+#include "platform/windows/own_window.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_console.h"
 
 namespace addon {
 namespace {
@@ -53,6 +53,9 @@ PathKind path_kind(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKind::kOther;
   return PathKind::kFile;
 }
+
+// The system's own programs take "/?" for their help.
+bool takes_slash_question_help() { return true; }
 
 bool ends_folder_part(char c) { return c == '/' || c == '\\' || c == ':'; }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/windows/key_records.h"
+#include "keys/key_records.h"
+#include "platform/windows/own_window.h"
 #include "platform/windows/process_wide_state.h"
-#include "platform/windows/window_title.h"
 
 namespace addon {
 namespace {
@@ -14,28 +14,6 @@ using process_wide::OutputLock;
 // Redirected input from a pipe cannot be waited on: it is looked at again
 // after this long (where it can be looked into at all).
 constexpr std::int64_t kPipeLookMs = 15;
-
-bool is_console(HANDLE h) {
-  DWORD mode = 0;
-  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_CHAR &&
-         ::GetConsoleMode(h, &mode) != 0;
-}
-
-// Whether the console has a window on the screen. USER32 is loaded only
-// for this question, when it is asked.
-bool console_window_visible() {
-  const HWND window = ::GetConsoleWindow();
-  if (window == nullptr) return false;
-  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
-  if (user32 == nullptr) return false;
-  using IsWindowVisibleCall = BOOL(WINAPI*)(HWND);
-  // The usual cast of a looked-up function, by way of a generic one.
-  const auto is_visible = reinterpret_cast<IsWindowVisibleCall>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "IsWindowVisible")));
-  const bool visible = is_visible != nullptr && is_visible(window) != 0;
-  ::FreeLibrary(user32);
-  return visible;
-}
 
 // What a look into a redirected pipe found.
 struct PipeLook {
@@ -63,13 +41,6 @@ KeyRecord record_fields(const KEY_EVENT_RECORD& e) {
 
 }  // namespace
 
-bool console_window_is_own(HANDLE input) {
-  // A console without a visible window (Wine's on a terminal) is not.
-  DWORD processes[2] = {};
-  return is_console(input) && ::GetConsoleProcessList(processes, 2) == 1 &&
-         console_window_visible();
-}
-
 WindowsConsole::WindowsConsole()
     : in_(::GetStdHandle(STD_INPUT_HANDLE)), out_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
   input_console_ = is_console(in_);
@@ -89,7 +60,7 @@ WindowsConsole::WindowsConsole()
     // rows beyond it.
     owns_window_ = console_window_is_own(in_);
     if (owns_window_) {
-      fit_own_window();
+      window_ = fit_own_window(out_, window_);
       info.dwCursorPosition = COORD{0, 0};
     }
     cells_ = std::make_unique<ConsoleCells>(
@@ -104,24 +75,6 @@ WindowsConsole::WindowsConsole()
 WindowsConsole::~WindowsConsole() {
   restore_mode();
   process_wide::set_console_give_back(nullptr, nullptr);
-}
-
-void WindowsConsole::fit_own_window() {
-  // The window shrinks first: the buffer may not be smaller than it.
-  SMALL_RECT tiny{0, 0, 0, 0};
-  ::SetConsoleWindowInfo(out_, TRUE, &tiny);
-  ::SetConsoleScreenBufferSize(out_, COORD{80, 25});
-  SMALL_RECT full{0, 0, 79, 24};
-  ::SetConsoleWindowInfo(out_, TRUE, &full);
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (::GetConsoleScreenBufferInfo(out_, &info) != 0) window_ = info.srWindow;
-  // The window is named after the program, not the path it was started by.
-  std::wstring path(MAX_PATH, L'\0');
-  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (length > 0 && length < path.size()) {
-    path.resize(length);
-    ::SetConsoleTitleW(window_title_of(path).c_str());
-  }
 }
 
 // ---- Keyboard ----

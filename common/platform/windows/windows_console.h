@@ -14,15 +14,10 @@
 #include <vector>
 
 #include "platform/terminal_port.h"
-#include "platform/windows/console_cells.h"
 #include "screen/blink_clock.h"
+#include "screen/console_cells.h"
 
 namespace addon {
-
-// Whether the console of this input is the program's alone, in a window
-// that closes when it ends: started with a double-click or by a file
-// dropped onto it.
-bool console_window_is_own(HANDLE input);
 
 class WindowsConsole final : public TerminalPort {
  public:
@@ -67,7 +62,6 @@ class WindowsConsole final : public TerminalPort {
   void give_back_console();
   void write_file(std::string_view bytes);
   bool wait_redirected(std::int64_t deadline);
-  void fit_own_window();
 
   HANDLE in_;
   HANDLE out_;

@@ -1,4 +1,4 @@
-#include "platform/windows/console_cells.h"
+#include "screen/console_cells.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/windows/key_records.h"
+#include "keys/key_records.h"
 
 #include <array>
 
