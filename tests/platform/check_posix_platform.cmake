@@ -39,7 +39,9 @@ foreach(object ${OBJECTS})
   get_filename_component(object_name ${object} NAME)
   foreach(import ${imports})
     string(SUBSTRING "${import}" 2 -1 name)
-    if(name MATCHES "^_Z" OR name MATCHES "^__(asan|ubsan|sanitizer|lsan)_")
+    # Mangled C++ names, the sanitizers' entries, and libgcc's out-of-line
+    # atomics of 64-bit ARM.
+    if(name MATCHES "^_Z" OR name MATCHES "^__(asan|ubsan|sanitizer|lsan|aarch64)_")
       continue()
     endif()
     list(FIND allowed "${name}" found)
