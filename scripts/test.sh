@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (when it is missing), checks
 # the style, builds and runs every test in the release build and in the
-# sanitizer build, runs both programs in real X terminals, builds and runs
-# the tests of the Windows build (its programs under Wine, then packed)
-# and of the ARM64 build (its programs under QEMU), makes the release
+# sanitizer build, the library's unit and flow tests once more with the
+# POSIX shims' portable branches forced, runs both programs in real X
+# terminals, builds and runs the tests of the Windows build (its programs
+# under Wine, then packed) and of the ARM64 build (its programs under QEMU), makes the release
 # twice from clean clones to see that it comes out byte for byte the same,
 # and gives each fuzz target a short run.
 #
@@ -424,6 +425,7 @@ phase_fuzz() {
 phase_style
 phase_tests release "release tests"
 phase_tests asan "sanitizer tests"
+phase_tests portable-shims "portable shims"
 phase_x_terminals
 phase_windows
 phase_arm64

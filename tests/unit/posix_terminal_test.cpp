@@ -25,8 +25,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fd_text.h"
+#include "platform/posix/posix_compat.h"
 
 namespace addon {
 namespace {
@@ -142,9 +144,18 @@ TEST_F(PtyChild, RawModeIsFullyRawAndRestoreGivesBackTheExactSettings) {
 // Every signal whose default action ends the process, sent from outside,
 // the faults among them.
 TEST_F(PtyChild, EndingSignalsRestoreTheTerminalAndEndTheProcessByTheSignal) {
-  for (const int sig :
-       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGABRT,
-        SIGXCPU, SIGSEGV, SIGBUS, SIGFPE, SIGRTMIN + 1, SIGRTMAX}) {
+  std::vector<int> signals{SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGABRT, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE};
+  // The real-time signals as the platform knows them: none where its shims
+  // found none (or their portable branches are forced).
+  const posix_compat::SignalRange realtime = posix_compat::realtime_signals();
+  if (realtime.first < realtime.last) {
+    signals.push_back(realtime.first + 1);
+    signals.push_back(realtime.last);
+  } else {
+    std::cout << "the platform handles no real-time signals here: left out\n";
+  }
+  for (const int sig : signals) {
     SCOPED_TRACE(strsignal(sig));
     if (ready_[1] < 0) {
       ASSERT_EQ(::pipe(ready_), 0);

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/posix_compat.h"
+
 namespace addon {
 namespace {
 
@@ -51,8 +53,9 @@ int open_own(int fd) {
   }
   // A pipe (and a terminal whose name cannot be opened) opens again
   // through the process's own descriptor table, as a description of its
-  // own.
-  return reopen("/proc/self/fd/" + std::to_string(fd), inherited);
+  // own, where the system has such a path.
+  const std::string own_path = posix_compat::own_description_path(fd);
+  return own_path.empty() ? -1 : reopen(own_path, inherited);
 }
 
 bool is_socket(int fd) {
@@ -65,7 +68,8 @@ bool is_socket(int fd) {
 // says it has room, at most a pipe's atomic size, which a pipe with room
 // takes whole.
 ssize_t write_inherited(int fd, const char* data, std::size_t size) {
-  if (is_socket(fd)) return ::send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (is_socket(fd))
+    return ::send(fd, data, size, MSG_DONTWAIT | posix_compat::send_without_sigpipe());
   pollfd out{fd, POLLOUT, 0};
   const int ready = ::poll(&out, 1, 0);
   if (ready < 0) return -1;

@@ -4,7 +4,8 @@
 // non-blocking flag set on it, even for a moment, makes their writes fail.
 // The output is reached through a description of the program's own,
 // opened non-blocking (the terminal opened again by its name, a pipe
-// through /proc); a socket takes a send that does not wait; anything else
+// through the process's descriptor table where the system has a path to
+// it); a socket takes a send that does not wait; anything else
 // is written only as far as poll says it has room. Safe to use from a
 // signal handler.
 #pragma once

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/posix/posix_compat.h"
+
 namespace addon {
 namespace {
 
@@ -21,8 +23,8 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 // give it another time stamp. Times with nanoseconds come from the
 // kernel's tick clock (at most 10 ms a tick); times in whole seconds from
 // a file system that keeps no more (FAT keeps every other second).
-std::int64_t settling_ns(const timespec& stamp) {
-  return stamp.tv_nsec != 0 ? 50'000'000 : 3'000'000'000;
+std::int64_t settling_ns(std::int64_t stamp_ns) {
+  return stamp_ns % 1'000'000'000 != 0 ? 50'000'000 : 3'000'000'000;
 }
 
 int open_flags(Access access) {
@@ -77,13 +79,7 @@ PosixCalls make_system_calls() {
   calls.pwrite = [](int fd, const void* buffer, std::size_t count, off_t offset) {
     return ::pwrite(fd, buffer, count, offset);
   };
-  calls.fdatasync = [](int fd) {
-#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
-    return ::fdatasync(fd);
-#else
-    return ::fsync(fd);
-#endif
-  };
+  calls.fdatasync = [](int fd) { return posix_compat::sync_data(fd); };
   calls.close = [](int fd) { return ::close(fd); };
   calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
   calls.stat = [](const char* path, struct stat* status) { return ::stat(path, status); };
@@ -180,12 +176,11 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     if (raw->stat(directory.c_str(), &status) != 0) return errno;
     stamp.parts[0] = static_cast<std::int64_t>(status.st_dev);
     stamp.parts[1] = static_cast<std::int64_t>(status.st_ino);
-    stamp.parts[2] =
-        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    const posix_compat::FileTimes times = posix_compat::file_times(status);
+    stamp.parts[2] = times.modified_ns;
     // The change time moves with any change, also a modification time
     // set back by hand.
-    stamp.parts[3] =
-        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    stamp.parts[3] = times.changed_ns;
     // An entry added, removed or renamed sets both times from the file
     // system's clock, which ticks coarsely: a change within the tick of the
     // last one may leave a time as it was. Only a time that lies more than
@@ -195,8 +190,8 @@ FileSystemCalls file_calls_over(PosixCalls raw_calls) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    stamp.settled = now_ns - stamp.parts[2] > settling_ns(status.st_mtim) &&
-                    now_ns - stamp.parts[3] > settling_ns(status.st_ctim);
+    stamp.settled = now_ns - stamp.parts[2] > settling_ns(times.modified_ns) &&
+                    now_ns - stamp.parts[3] > settling_ns(times.changed_ns);
     return 0;
   };
   calls.scan_directory = [raw](const std::string& directory,

@@ -12,6 +12,7 @@
 
 #include "platform/posix/keypad_mode.h"
 #include "platform/posix/output_without_waiting.h"
+#include "platform/posix/posix_compat.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/terminal_traits.h"
@@ -144,7 +145,7 @@ void PosixTerminal::write_output(std::string_view bytes) {
       continue;
     }
     pollfd out{STDOUT_FILENO, POLLOUT, 0};
-    ::ppoll(&out, 1, nullptr, &blocked.previous());
+    posix_compat::wait_ready(out, blocked.previous());
     // The terminal was given back meanwhile: the rest of these bytes would
     // land on whatever the shell showed, and the repaint that follows the
     // continue draws everything anyway.

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/posix/foreground_wait.h"
 #include "platform/posix/output_without_waiting.h"
+#include "platform/posix/posix_compat.h"
 
 namespace addon::terminal_signals {
 namespace {
@@ -57,9 +59,6 @@ volatile sig_atomic_t g_repaint = 0;
 // job at a continue) and not yet taken again: nothing here touches it.
 volatile sig_atomic_t g_released = 0;
 volatile sig_atomic_t g_stops = 0;
-// SIGTTIN can stop the process while it waits for the foreground: not when
-// whoever started it chose to ignore the signal.
-volatile sig_atomic_t g_can_wait_stopped = 0;
 char g_restore[kRestoreCapacity];
 volatile sig_atomic_t g_restore_size = 0;
 int g_pipe[2] = {-1, -1};
@@ -87,7 +86,8 @@ void list_handled() {
   };
   for (int sig : kFaultSignals) add(sig, true);
   for (int sig : kAsyncEndingSignals) add(sig, false);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) add(sig, false);
+  const posix_compat::SignalRange realtime = posix_compat::realtime_signals();
+  for (int sig = realtime.first; sig <= realtime.last; ++sig) add(sig, false);
   for (int sig : kControlSignals) add(sig, false);
 }
 
@@ -97,16 +97,6 @@ void apply_saved() {
 
 bool is_stop_signal(int sig) {
   return std::find(std::begin(kStopSignals), std::end(kStopSignals), sig) != std::end(kStopSignals);
-}
-
-// True unless standard input or output is this process's terminal and
-// another process group owns it.
-bool in_foreground() {
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
-    const pid_t owner = ::tcgetpgrp(fd);
-    if (owner != -1 && owner != ::getpgrp()) return false;
-  }
-  return true;
 }
 
 // Offered without waiting: a terminal that takes no output (a frozen
@@ -146,58 +136,6 @@ void on_ending_signal(int sig) {
   }
   set_default_and_raise(sig);
   ::_exit(128 + sig);  // only if the default action did not end the process
-}
-
-// Stops the process by the signal's default action, with the handled
-// signals held back but this one; returns once it is continued (at once
-// when the system drops the stop). The handler is back in place after.
-// With whole_job the signal goes to the process group, as the terminal
-// driver sends it: the other processes of a pipeline stop too, so that the
-// shell sees the job stopped and continues it when it brings it back.
-void stop_by_default(int sig, bool whole_job = false) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  struct sigaction handler {};
-  ::sigaction(sig, &dfl, &handler);
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, sig);
-  sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &one, &before);
-  if (!whole_job || ::kill(0, sig) != 0) ::raise(sig);
-  ::sigprocmask(SIG_UNBLOCK, &one, nullptr);  // the process stops here until SIGCONT
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  ::sigaction(sig, &handler, nullptr);
-}
-
-// A SIGCONT that waits, held back, for its handler is dropped: what
-// follows can then tell a real stop (continued by a new SIGCONT) from one
-// the system dropped.
-void drop_pending_continue() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction handler {};
-  ::sigaction(SIGCONT, &ignore, &handler);
-  ::sigaction(SIGCONT, &handler, nullptr);
-}
-
-bool pending(int sig) {
-  sigset_t set;
-  sigemptyset(&set);
-  return ::sigpending(&set) == 0 && sigismember(&set, sig) == 1;
-}
-
-bool ending_signal_pending() {
-  sigset_t set;
-  sigemptyset(&set);
-  if (::sigpending(&set) != 0) return false;
-  const sigset_t ending = ending_signal_set();
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sigismember(&set, sig) == 1 && sigismember(&ending, sig) == 1) return true;
-  }
-  return false;
 }
 
 // Gives the terminal back before a stop: its settings, and the bytes that
@@ -295,8 +233,23 @@ sigset_t ending_signal_set() {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : kAsyncEndingSignals) sigaddset(&set, sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  const posix_compat::SignalRange realtime = posix_compat::realtime_signals();
+  for (int sig = realtime.first; sig <= realtime.last; ++sig) sigaddset(&set, sig);
   return set;
+}
+
+bool ending_signal_pending() {
+  sigset_t set;
+  sigemptyset(&set);
+  if (::sigpending(&set) != 0) return false;
+  for (int sig : kAsyncEndingSignals) {
+    if (sigismember(&set, sig) == 1) return true;
+  }
+  const posix_compat::SignalRange realtime = posix_compat::realtime_signals();
+  for (int sig = realtime.first; sig <= realtime.last; ++sig) {
+    if (sigismember(&set, sig) == 1) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -315,18 +268,6 @@ void hold_ending_signals() {
 void release_ending_signals() {
   if (g_hold_depth == 0 || --g_hold_depth > 0) return;
   ::sigprocmask(SIG_SETMASK, &g_mask_before_hold, nullptr);
-}
-
-bool wait_for_foreground() {
-  while (!in_foreground()) {
-    if (g_can_wait_stopped == 0 || ending_signal_pending()) return false;
-    drop_pending_continue();
-    stop_by_default(SIGTTIN, true);
-    // A real stop ends with a SIGCONT, which now waits for its handler; the
-    // system drops the stop of a group that no shell could continue.
-    if (!pending(SIGCONT)) return false;
-  }
-  return true;
 }
 
 int stops_so_far() { return g_stops; }
@@ -389,7 +330,7 @@ void install() {
     const bool ignored = h.previous.sa_handler == SIG_IGN;
     h.replaced = !(ignored && h.sig != SIGCONT && h.sig != SIGWINCH);
     if (h.replaced) install_handler(h.sig);
-    if (h.sig == SIGTTIN) g_can_wait_stopped = h.replaced ? 1 : 0;
+    if (h.sig == SIGTTIN) set_can_wait_stopped(h.replaced);
   }
   // A write beyond the file size limit then fails with EFBIG, which the
   // file layer reports like a full disk, instead of killing the process.
@@ -411,7 +352,7 @@ void uninstall() {
   }
   ::sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
   ::sigaction(SIGPIPE, &g_previous_pipe, nullptr);
-  g_can_wait_stopped = 0;
+  set_can_wait_stopped(false);
   const HandledSignalsBlocked blocked;
   for (int& fd : g_pipe) {
     if (fd >= 0) ::close(fd);

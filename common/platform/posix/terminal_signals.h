@@ -71,8 +71,8 @@ class HandledSignalsBlocked {
   HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
   HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
 
-  // The signal mask from before: what a wait lets through (ppoll,
-  // sigsuspend), held ending requests staying held.
+  // The signal mask from before: what a wait lets through
+  // (posix_compat::wait_ready, sigsuspend), held ending requests staying held.
   const sigset_t& previous() const { return previous_; }
 
  private:
