@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -179,10 +180,6 @@ FileTable::~FileTable() {
   }
 }
 
-FileSystemCalls FileTable::exchange_calls(FileSystemCalls calls) {
-  return std::exchange(calls_, std::move(calls));
-}
-
 FileTable::Entry* FileTable::find_open(int file_number) {
   if (!is_valid_number(file_number)) return nullptr;
   Entry& entry = entries_[static_cast<std::size_t>(file_number - 1)];
@@ -349,11 +346,9 @@ int FileTable::open_count() const {
   return count;
 }
 
-FileTable& active_file_table() {
-  if (g_installed != nullptr) return *g_installed;
-  // Outside a program run: a table of the process's own, made on first use.
-  static FileTable standalone;
-  return standalone;
+FileTable& installed_file_table() {
+  if (g_installed == nullptr) throw std::logic_error("file operation outside a program run");
+  return *g_installed;
 }
 
 FileTableInstallation::FileTableInstallation(FileTable& table) : previous_(g_installed) {
@@ -363,23 +358,27 @@ FileTableInstallation::FileTableInstallation(FileTable& table) : previous_(g_ins
 FileTableInstallation::~FileTableInstallation() { g_installed = previous_; }
 
 void open_binary(std::string_view name, int file_number, CallSite where) {
-  active_file_table().open(name, file_number, where);
+  installed_file_table().open(name, file_number, where);
 }
 
 Bytes read_at(int file_number, std::int32_t position, std::size_t count, CallSite where) {
-  return active_file_table().read_at(file_number, position, count, where);
+  return installed_file_table().read_at(file_number, position, count, where);
 }
 
 void write_at(int file_number, std::int32_t position, const Bytes& bytes, CallSite where) {
-  active_file_table().write_at(file_number, position, bytes, where);
+  installed_file_table().write_at(file_number, position, bytes, where);
 }
 
-void flush_file(int file_number, CallSite where) { active_file_table().flush(file_number, where); }
+void flush_file(int file_number, CallSite where) {
+  installed_file_table().flush(file_number, where);
+}
 
-void close_all(CallSite where) { active_file_table().close_all(where); }
+void close_all(CallSite where) { installed_file_table().close_all(where); }
 
-bool is_open(int file_number) { return active_file_table().is_open(file_number); }
+bool is_open(int file_number) { return installed_file_table().is_open(file_number); }
 
-Access granted_access(int file_number) { return active_file_table().granted_access(file_number); }
+Access granted_access(int file_number) {
+  return installed_file_table().granted_access(file_number);
+}
 
 }  // namespace addon

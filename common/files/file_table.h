@@ -43,8 +43,6 @@ class FileTable {
   int open_count() const;
 
   const FileSystemCalls& calls() const { return calls_; }
-  // Puts another set of calls in use and gives back the one it replaces.
-  FileSystemCalls exchange_calls(FileSystemCalls calls);
 
   struct Entry {
     FileHandle handle = kNoFile;  // kNoFile: the number is free
@@ -73,13 +71,14 @@ class FileTable {
   ListingAnswers listing_answers_;
 };
 
-// The table the file operations below act on: the current program run's
-// (installed by the run, see run/run_context.h), or outside a run (tests,
-// tools) a table of the process's own.
-FileTable& active_file_table();
+// The table the file operations below act on: the one installed for the
+// program run (run/run_context.h) or the scripting form's run
+// (run/script_run.h). A call outside a run is a programming error and
+// throws std::logic_error, as a console operation does.
+FileTable& installed_file_table();
 
-// Makes a table the current one for the lifetime of the object, and the
-// previous one current again afterwards.
+// Installs a table for the lifetime of the object, and the one installed
+// before again afterwards.
 class FileTableInstallation {
  public:
   explicit FileTableInstallation(FileTable& table);
@@ -91,7 +90,7 @@ class FileTableInstallation {
   FileTable* previous_;
 };
 
-// The file operations the programs call, on the active table.
+// The file operations the programs call, on the installed table.
 
 // Opens the named file (letter case does not matter) under the number,
 // creating it empty when it is missing; falls back from read-write to

@@ -5,10 +5,11 @@
 //
 // The programs' straight-line code calls the console and file operations
 // as free functions (print_line, read_number, open_binary,
-// read_byte_value ...). Those reach the run's objects through the current
-// run: while a RunContext lives, its console is the current console
-// (console/console_session.h) and its table the active file table
-// (files/file_table.h). A RunContext is the only thing that sets both.
+// read_byte_value ...). Those reach the run's objects through what the run
+// installed: while a RunContext lives, its console is the installed
+// console (console/console_session.h) and its table the installed file
+// table (files/file_table.h). A RunContext is the only thing that installs
+// a console.
 #pragma once
 
 #include <string>

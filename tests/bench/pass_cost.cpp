@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "bench_figures.h"
-#include "files/active_file_calls.h"
 #include "files/byte_group.h"
 #include "files/file_table.h"
 
@@ -88,7 +87,8 @@ void print_pass_cost() {
               "listings", "us, first pass", "listings, first");
   std::printf("  %-8s %-28s %12s %14s %14s %16s\n", "", "", "(settled)", "in passes",
               "after a change", "after a change");
-  const addon::ScopedFileSystemCalls counted(counting_listings());
+  addon::FileTable table(counting_listings());
+  const addon::FileTableInstallation installed(table);
   const auto previous = std::filesystem::current_path();
   for (int files : {10, 1000, 10000, 20000, 100000}) {
     const auto dir =
