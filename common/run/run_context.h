@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/console_session.h"
 #include "files/file_table.h"
+#include "run/module_name.h"
 
 namespace addon {
 
@@ -29,12 +30,11 @@ class RunContext {
 
   Console& console() { return console_; }
   FileTable& files() { return files_; }
-  // The 8-character module name of the failure report ("SUBEDIT "):
-  // shorter names padded with blanks, longer ones cut.
-  const std::string& module_field() const { return module_field_; }
+  // The 8-character module name of the failure report ("SUBEDIT ").
+  const std::string& module_field() const { return module_.field(); }
 
  private:
-  std::string module_field_;
+  ModuleName module_;
   Console console_;
   FileTable files_;
   // Last, so that they go first: nothing reaches the objects once gone.
