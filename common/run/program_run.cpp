@@ -16,7 +16,7 @@ ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
                                     const ProgramBody& body, FileSystemCalls calls) {
   RunContext run(port, module, std::move(calls));
   Console& console = run.console();
-  if (port.input_is_terminal()) port.enter_raw_mode();
+  console.take_terminal();
   ProgramOutcome outcome;
   ProgramEnd end;
   try {
