@@ -4,7 +4,7 @@
 
 #include "editor_files.h"
 #include "files/byte_group.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "run/script_run.h"
 #include "subedit.h"
 #include "update_dialog.h"

@@ -8,7 +8,7 @@
 // read_byte_value ...). Those reach the run's objects through what the run
 // installed: while a RunContext lives, its console is the installed
 // console (console/console_session.h) and its table the installed file
-// table (files/file_table.h). A RunContext is the only thing that installs
+// table (files/file_operations.h). A RunContext is the only thing that installs
 // a console.
 #pragma once
 
@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/console_session.h"
+#include "files/file_operations.h"
 #include "files/file_table.h"
 #include "run/module_name.h"
 

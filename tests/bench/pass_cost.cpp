@@ -21,6 +21,7 @@
 
 #include "bench_figures.h"
 #include "files/byte_group.h"
+#include "files/file_operations.h"
 #include "files/file_table.h"
 
 namespace bench {

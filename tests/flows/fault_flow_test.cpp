@@ -23,7 +23,7 @@
 
 #include "data_files.h"
 #include "errors/program_end.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
 #include "memory_terminal.h"

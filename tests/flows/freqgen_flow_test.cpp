@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
 #include "freqgen_screens.h"

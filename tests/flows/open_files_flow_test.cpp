@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data_files.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
 #include "freqgen.h"
 #include "memory_terminal.h"
 #include "run/program_run.h"
@@ -25,7 +25,7 @@ using addon::testing::TempDir;
 std::vector<int> open_file_numbers() {
   std::vector<int> open;
   for (int number = 1; number <= 255; ++number) {
-    if (addon::is_open(number)) open.push_back(number);
+    if (addon::testing::is_open(number)) open.push_back(number);
   }
   return open;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "flow_helpers.h"
 #include "memory_terminal.h"
 #include "subedit.h"

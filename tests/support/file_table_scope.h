@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "files/file_operations.h"
 #include "files/file_table.h"
 #include "platform/file_calls.h"
 

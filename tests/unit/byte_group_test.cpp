@@ -9,7 +9,7 @@
 #include "file_table_scope.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "freqgen.h"
 #include "temp_dir.h"
 

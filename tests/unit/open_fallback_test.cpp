@@ -14,12 +14,16 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
+#include "file_table_peer.h"
 #include "file_table_scope.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::granted_access;
+using testing::is_open;
 
 using testing::raised_error;
 using testing::TempDir;

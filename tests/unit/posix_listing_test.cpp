@@ -21,13 +21,16 @@
 #include "counting_file_calls.h"
 #include "errors/message_table.h"
 #include "failure_capture.h"
+#include "file_table_peer.h"
 #include "file_table_scope.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::is_open;
 
 namespace fs = std::filesystem;
 using testing::raised_error;

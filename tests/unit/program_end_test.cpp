@@ -16,8 +16,9 @@
 #include "console_test_run.h"
 #include "errors/call_site.h"
 #include "errors/message_table.h"
+#include "file_table_peer.h"
 #include "file_table_scope.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 

@@ -13,14 +13,18 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
+#include "file_table_peer.h"
 #include "file_table_scope.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "platform/file_calls.h"
 #include "platform/system_errors.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::granted_access;
+using testing::is_open;
 
 using testing::TempDir;
 
