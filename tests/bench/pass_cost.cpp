@@ -162,6 +162,8 @@ std::filesystem::path build_folder() {
 void print_change_cost() {
   std::printf("One change, write + flush + close (the editor storing a count)\n");
   std::printf("  %-34s %14s %16s\n", "where", "us, no flush", "us, with flush");
+  addon::FileTable table(addon::system_file_calls());
+  const addon::FileTableInstallation installed(table);
   const auto previous = std::filesystem::current_path();
   struct Place {
     const char* label;
