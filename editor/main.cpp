@@ -69,7 +69,7 @@ constexpr std::string_view kUsage =
 constexpr std::array<std::string_view, 2> kDataFiles = {"Randplan.fil", "TPN.fil"};
 
 const addon::ProgramCommandLine kCommandLine{
-    "SUBEDIT ",
+    "SUBEDIT",
     kUsage,
     subedit::run_subedit,
     kDataFiles,

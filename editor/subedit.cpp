@@ -8,7 +8,7 @@
 #include "editor_files.h"
 #include "errors/program_end.h"
 #include "files/byte_group.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "folder_table.h"
 #include "main_menu.h"
 #include "update_dialog.h"

@@ -4,7 +4,7 @@
 
 #include "editor_files.h"
 #include "files/byte_group.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "run/script_run.h"
 #include "subedit.h"
 #include "update_dialog.h"
@@ -130,16 +130,24 @@ std::string folder_list(const SubfolderCounts& counts) {
 }
 
 int run_script(std::span<const addon::GivenOption> options, std::string_view folder) {
+  return run_script(options, folder, addon::system_file_calls());
+}
+
+int run_script(std::span<const addon::GivenOption> options, std::string_view folder,
+               const addon::FileSystemCalls& calls) {
   const std::vector<CountChange> changes = count_changes(options);
-  return addon::run_script_form(kProgramName, folder, [&](std::string& output) {
-    if (changes.empty()) {
-      output = folder_list(load_counts());
-      return;
-    }
-    check_files_for(changes);
-    for (const CountChange& change : changes)
-      write_new_count(*change.folder, static_cast<float>(change.count));
-  });
+  return addon::run_script_form(
+      kProgramName, folder,
+      [&](std::string& output) {
+        if (changes.empty()) {
+          output = folder_list(load_counts());
+          return;
+        }
+        check_files_for(changes);
+        for (const CountChange& change : changes)
+          write_new_count(*change.folder, static_cast<float>(change.count));
+      },
+      calls);
 }
 
 }  // namespace subedit

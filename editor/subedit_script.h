@@ -10,6 +10,7 @@
 
 #include "folder_table.h"
 #include "main_menu.h"
+#include "platform/file_calls.h"
 #include "run/command_line.h"
 
 namespace subedit {
@@ -34,6 +35,9 @@ std::string check_script(std::span<const addon::GivenOption> options);
 
 // Runs the form in the current folder; `folder` as given, for messages.
 int run_script(std::span<const addon::GivenOption> options, std::string_view folder);
+// The same on the given file calls (for tests: a set that makes a call fail).
+int run_script(std::span<const addon::GivenOption> options, std::string_view folder,
+               const addon::FileSystemCalls& calls);
 
 // The --list output: one line per folder in menu order, letter, folder
 // code and count separated by a tab.

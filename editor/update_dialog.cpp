@@ -8,7 +8,7 @@
 #include "console/console_print.h"
 #include "editor_files.h"
 #include "files/byte_group.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "files/whole_change.h"
 
 namespace subedit {

@@ -8,7 +8,7 @@
 #include "errors/program_end.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "files/whole_change.h"
 #include "frequency_levels.h"
 

@@ -65,15 +65,23 @@ std::string level_line(int code) {
 }
 
 int run_script(std::span<const addon::GivenOption> options, std::string_view folder) {
+  return run_script(options, folder, addon::system_file_calls());
+}
+
+int run_script(std::span<const addon::GivenOption> options, std::string_view folder,
+               const addon::FileSystemCalls& calls) {
   const addon::GivenOption* set = find_given(options, "--set");
   const FrequencyLevel* level = set != nullptr ? level_by_key(set->value) : nullptr;
-  return addon::run_script_form(kProgramName, folder, [&](std::string& output) {
-    if (level == nullptr) {
-      output = level_line(read_current_code());
-      return;
-    }
-    store_level(*level);
-  });
+  return addon::run_script_form(
+      kProgramName, folder,
+      [&](std::string& output) {
+        if (level == nullptr) {
+          output = level_line(read_current_code());
+          return;
+        }
+        store_level(*level);
+      },
+      calls);
 }
 
 }  // namespace freqgen

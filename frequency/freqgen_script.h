@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_calls.h"
 #include "run/command_line.h"
 
 namespace freqgen {
@@ -22,6 +23,9 @@ std::string check_script(std::span<const addon::GivenOption> options);
 
 // Runs the form in the current folder; `folder` as given, for messages.
 int run_script(std::span<const addon::GivenOption> options, std::string_view folder);
+// The same on the given file calls (for tests: a set that makes a call fail).
+int run_script(std::span<const addon::GivenOption> options, std::string_view folder,
+               const addon::FileSystemCalls& calls);
 
 // The --show output for a frequency code: the level's key and its status
 // text without the screen's padding, separated by a tab; "-" and "none of

@@ -67,7 +67,7 @@ constexpr std::string_view kUsage =
 constexpr std::array<std::string_view, 1> kDataFiles = {"TPN.fil"};
 
 const addon::ProgramCommandLine kCommandLine{
-    "FREQGEN ",
+    "FREQGEN",
     kUsage,
     freqgen::run_freqgen,
     kDataFiles,

@@ -29,13 +29,13 @@ void Console::set_colors(int foreground, int background, int border) {
 }
 
 bool Console::window_too_small() {
-  return input_terminal_ && output_terminal_ && !window_shows_screen(port_.window_size());
+  return user_at_terminal() && !window_shows_screen(port_.window_size());
 }
 
 void Console::paint(const CursorMark& mark) {
   const bool repaint = port_.take_repaint_request();
   const WindowSize window = port_.window_size();
-  if (input_terminal_ && output_terminal_ && !window_shows_screen(window)) {
+  if (user_at_terminal() && !window_shows_screen(window)) {
     const bool same_notice =
         notice_shown_ && notice_window_.rows == window.rows && notice_window_.cols == window.cols;
     if (repaint || !same_notice) {
@@ -211,7 +211,7 @@ bool screen_is_blank(const ScreenModel& model) {
 // gone before it could be read, so one key is asked for below it, in the
 // normal colour.
 void Console::hold_closing_window() {
-  if (!port_.window_closes_at_end() || !input_terminal_ || !output_terminal_) return;
+  if (!port_.window_closes_at_end() || !user_at_terminal()) return;
   if (key_just_awaited_ || input_ended_ || screen_is_blank(model_)) return;
   if (model_.cursor_col() != 1) model_.line_end();
   model_.set_current_attr(CellAttr{7, 0, false});
@@ -235,6 +235,12 @@ void Console::clear_keys() {
   decoder_.clear();
   redirected_decoder_.clear();
   keys_.clear();
+}
+
+void Console::take_terminal() {
+  if (taken_) return;
+  taken_ = true;
+  if (input_terminal_) port_.enter_raw_mode();
 }
 
 void Console::give_back() {

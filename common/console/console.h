@@ -65,6 +65,11 @@ class Console {
   bool input_ended() const { return input_ended_; }
   bool input_is_terminal() const { return input_terminal_; }
   bool output_is_terminal() const { return output_terminal_; }
+  // Whether a user sits at the terminal: both input and output are it.
+  // Only then is anything shown that waits for the user to read it or
+  // answer it (the window notice, the key prompt, the closing window's
+  // key); with either side redirected nobody could.
+  bool user_at_terminal() const { return input_terminal_ && output_terminal_; }
 
   // Blocks, without using the processor, until input may be there (or held
   // bytes of a key sequence resolve on their own). Paints first with mark.
@@ -78,6 +83,11 @@ class Console {
   // Drops every key typed ahead: at the terminal, in the decoders and in
   // the queue.
   void discard_typed_ahead();
+
+  // Takes the terminal for the run: the keyboard in raw mode when input is
+  // a terminal. Once only, before anything is read; give_back() hands it
+  // back.
+  void take_terminal();
 
   // Paints the final frame and hands the terminal back: default colours,
   // cursor shown at the cursor, the keyboard mode restored. Once only.
@@ -112,6 +122,7 @@ class Console {
   bool output_terminal_;
   bool input_ended_ = false;
   std::string program_name_;
+  bool taken_ = false;
   bool given_back_ = false;
   bool key_just_awaited_ = false;  // the last thing shown waited for a key
   bool notice_shown_ = false;

@@ -64,7 +64,7 @@ void show_rejection(ScreenModel& model, EntryFault fault) {
 }  // namespace
 
 std::string poll_key() {
-  Console& console = active_console();
+  Console& console = installed_console();
   console.paint();
   console.pump_input();
   while (console.has_key()) {
@@ -75,7 +75,7 @@ std::string poll_key() {
   return {};
 }
 
-void wait_for_key() { active_console().wait_for_input(); }
+void wait_for_key() { installed_console().wait_for_input(); }
 
 void print_yes_no_keys() {
   color(PcColor::kYellow);
@@ -97,7 +97,7 @@ bool wait_for_yes_or_no() {
 }
 
 std::string read_line(std::string_view prompt) {
-  Console& console = active_console();
+  Console& console = installed_console();
   for (;;) {
     const TextEntry entry = convert_text_entry(edit_entry(console, prompt));
     if (entry.fault == EntryFault::kNone) return entry.value;
@@ -106,7 +106,7 @@ std::string read_line(std::string_view prompt) {
 }
 
 float read_number(std::string_view prompt) {
-  Console& console = active_console();
+  Console& console = installed_console();
   for (;;) {
     const NumberEntry entry = convert_number_entry(edit_entry(console, prompt));
     if (entry.fault == EntryFault::kNone) return entry.value;

@@ -10,22 +10,22 @@
 
 namespace addon {
 
-void clear_screen() { active_console().model().clear(); }
+void clear_screen() { installed_console().model().clear(); }
 
 void set_color(int foreground, int background, int border) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15 || border < 0 ||
       border > 15) {
     raise_error(error::kIllegalFunctionCall);
   }
-  active_console().set_colors(foreground, background, border);
+  installed_console().set_colors(foreground, background, border);
 }
 
 void color(TextColor foreground) { set_color(foreground.number(), 0, 0); }
 
-void print_text(std::string_view text) { active_console().model().print_item(text); }
+void print_text(std::string_view text) { installed_console().model().print_item(text); }
 
 void print_line(std::string_view text) {
-  ScreenModel& model = active_console().model();
+  ScreenModel& model = installed_console().model();
   model.print_item(text);
   model.line_end();
 }
@@ -35,10 +35,10 @@ std::string char_text(int code) {
   return std::string(1, static_cast<char>(static_cast<unsigned char>(code)));
 }
 
-void print_number(float value) { active_console().model().print_item(number_item_text(value)); }
+void print_number(float value) { installed_console().model().print_item(number_item_text(value)); }
 
 void print_number_field(float value) {
-  active_console().model().write_chars(number_field_text(value));
+  installed_console().model().write_chars(number_field_text(value));
 }
 
 }  // namespace addon

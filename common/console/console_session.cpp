@@ -10,9 +10,7 @@ Console* g_console = nullptr;
 
 }  // namespace
 
-Console* current_console() { return g_console; }
-
-Console& active_console() {
+Console& installed_console() {
   if (g_console == nullptr) throw std::logic_error("console operation outside a program run");
   return *g_console;
 }

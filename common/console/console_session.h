@@ -1,6 +1,6 @@
 // The console of the running program: the console operations that the
 // programs call as free functions (print_line, read_number ...) act on the
-// console installed as current. Only the program run installs one
+// console installed for the run. Only the program run installs one
 // (run/run_context.h), for the whole run.
 #pragma once
 
@@ -8,11 +8,9 @@ namespace addon {
 
 class Console;
 
-// The console installed by the program run, or nullptr outside one.
-Console* current_console();
-// The current console; a call outside a program run is a programming
-// error and throws std::logic_error.
-Console& active_console();
+// The console installed for the run; a call outside a program run is a
+// programming error and throws std::logic_error.
+Console& installed_console();
 
 // Installs a console for the lifetime of the object, restoring what was
 // installed before.

@@ -9,7 +9,7 @@
 
 #include "errors/message_table.h"
 #include "errors/program_end.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 
 namespace addon {
 namespace {

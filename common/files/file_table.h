@@ -1,33 +1,33 @@
-// Binary file access by small file numbers at 1-based byte positions.
-// Nothing is buffered: every read and write is one positioned system call.
-// Every failure is thrown as a failure end (raise_error) with its error
-// number, where it happens.
+// The table of open files of one run, by file numbers 1 to 255 at 1-based
+// byte positions. Nothing is buffered: every read and write is one
+// positioned system call. Every failure is thrown as a failure end
+// (raise_error) with its error number, where it happens. The programs
+// reach the installed table through files/file_operations.h.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "errors/call_site.h"
+#include "files/file_bytes.h"
+#include "files/folder_lookup.h"
 #include "platform/file_calls.h"
 
 namespace addon {
 
-using Bytes = std::vector<std::uint8_t>;
+class FileTablePeer;
 
-// The table of open files of one program run, at most one per file number
-// 1 to 255, with what it needs to reach them: the file calls it uses and
-// the matches of folder listings it keeps. The program run makes one for
-// the whole run; whatever is still open when it goes is closed quietly.
+// At most one open file per number, with what the table needs to reach
+// them: the file calls it uses and the folder lookup with its kept
+// listings. The program run makes one for the whole run; whatever is still
+// open when it goes is closed quietly.
 class FileTable {
  public:
   static constexpr int kHighestFileNumber = 255;
 
-  explicit FileTable(FileSystemCalls calls = system_file_calls());
+  explicit FileTable(FileSystemCalls calls);
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -38,13 +38,11 @@ class FileTable {
   void flush(int file_number, CallSite where);
   void close_all(CallSite where);
 
-  bool is_open(int file_number) const;
-  Access granted_access(int file_number) const;
   int open_count() const;
-
   const FileSystemCalls& calls() const { return calls_; }
-  // Puts another set of calls in use and gives back the one it replaces.
-  FileSystemCalls exchange_calls(FileSystemCalls calls);
+
+ private:
+  friend class FileTablePeer;  // the tests' look at the entries
 
   struct Entry {
     FileHandle handle = kNoFile;  // kNoFile: the number is free
@@ -55,63 +53,21 @@ class FileTable {
     // a file that the user may not write is error 75.
     SystemError refusal = 0;
   };
-  // The names that the last listings of one directory matched, kept while
-  // the directory's stamp stays the same.
-  struct ListingAnswers {
-    std::string directory;
-    DirectoryStamp stamp;
-    std::map<std::string, std::string> by_folded_name;
-  };
 
- private:
   Entry* find_open(int file_number);
   const Entry* find_open(int file_number) const;
+  // The name's file opened with the strongest access it allows, or the
+  // failure that ends the open; the file is created when it is missing.
+  Entry open_by_name(std::string_view name, CallSite where);
+  // Ends the open, with the handle closed, unless it is a regular file.
+  void check_kind(FileHandle handle, CallSite where);
+  // Gives up an open file before its failure is reported.
+  void drop(Entry& entry);
 
   FileSystemCalls calls_;
   // One entry per file number, at index number - 1.
   std::array<Entry, kHighestFileNumber> entries_{};
-  ListingAnswers listing_answers_;
+  FolderLookup lookup_;
 };
-
-// The table the file operations below act on: the current program run's
-// (installed by the run, see run/run_context.h), or outside a run (tests,
-// tools) a table of the process's own.
-FileTable& active_file_table();
-
-// Makes a table the current one for the lifetime of the object, and the
-// previous one current again afterwards.
-class FileTableInstallation {
- public:
-  explicit FileTableInstallation(FileTable& table);
-  ~FileTableInstallation();
-  FileTableInstallation(const FileTableInstallation&) = delete;
-  FileTableInstallation& operator=(const FileTableInstallation&) = delete;
-
- private:
-  FileTable* previous_;
-};
-
-// The file operations the programs call, on the active table.
-
-// Opens the named file (letter case does not matter) under the number,
-// creating it empty when it is missing; falls back from read-write to
-// write-only to read-only when access is refused.
-void open_binary(std::string_view name, int file_number, CallSite where = CallSite::current());
-// Exactly count bytes from position on; zero bytes past the end of the file.
-Bytes read_at(int file_number, std::int32_t position, std::size_t count,
-              CallSite where = CallSite::current());
-// Writes all bytes, the first at position.
-void write_at(int file_number, std::int32_t position, const Bytes& bytes,
-              CallSite where = CallSite::current());
-// Waits until what was written to the file is stored on its device: the
-// last step of a change, after its writes. A device that cannot store it
-// ends the program as a failed write does, and the file leaves the table.
-void flush_file(int file_number, CallSite where = CallSite::current());
-// Closes every open file; nothing when none is open.
-void close_all(CallSite where = CallSite::current());
-
-// Whether a file number is open, and with which access (for tests).
-bool is_open(int file_number);
-Access granted_access(int file_number);
 
 }  // namespace addon

@@ -6,17 +6,11 @@
 #include "platform/command_line_places.h"
 #include "platform/file_calls.h"
 #include "project_version.h"
+#include "run/module_name.h"
 
 namespace addon {
 
 namespace {
-
-// The module name is an 8-character field padded with blanks; the program's
-// own name is what stands before the padding.
-std::string_view program_name_of(std::string_view module_name) {
-  const std::size_t end = module_name.find_last_not_of(' ');
-  return end == std::string_view::npos ? module_name : module_name.substr(0, end + 1);
-}
 
 // Nothing to be done when standard error has gone: the exit status says
 // the same either way.
@@ -232,7 +226,8 @@ std::vector<std::string> main_arguments(int argc, const char* const* argv) {
 
 int program_main(std::span<const std::string> arguments, const ProgramCommandLine& program) {
   const CommandLineAnswer answer = read_command_line(arguments, program.script_options);
-  const std::string_view name = program_name_of(program.module_name);
+  const ModuleName module(program.module_name);
+  const std::string_view name = module.name();
   const auto refuse = [&](std::string_view problem) {
     print_to_errors(wrong_argument_line(name, problem));
     hold_own_window();

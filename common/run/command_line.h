@@ -89,7 +89,7 @@ inline constexpr int kNotWrittenStatus = 1;
 
 // What a program brings to its command line.
 struct ProgramCommandLine {
-  std::string_view module_name;  // "SUBEDIT ", as the failure report names it
+  std::string_view module_name;  // "SUBEDIT" (run/module_name.h makes the report's field)
   std::string_view usage;
   ProgramBody body;
   // The names of the data files that name their folder.

@@ -14,10 +14,9 @@ constexpr std::string_view kKeyPromptText = "Hit any key to return to system";
 // Long enough for a key released as the prompt appears to be typed ahead.
 constexpr int kKeyPromptPauseMs = 200;
 
-// The key prompt, given only when a user sits at the console: when either
-// side is redirected nobody could answer it.
+// The key prompt, given only when a user sits at the terminal.
 void give_key_prompt(Console& console) {
-  if (!console.input_is_terminal() || !console.output_is_terminal()) return;
+  if (!console.user_at_terminal()) return;
   ScreenModel& model = console.model();
   model.line_end();
   model.print_item(kKeyPromptText);

@@ -12,11 +12,11 @@
 
 namespace addon {
 
-ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module, ProgramBody body,
-                                    FileSystemCalls calls) {
+ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
+                                    const ProgramBody& body, FileSystemCalls calls) {
   RunContext run(port, module, std::move(calls));
   Console& console = run.console();
-  if (port.input_is_terminal()) port.enter_raw_mode();
+  console.take_terminal();
   ProgramOutcome outcome;
   ProgramEnd end;
   try {
@@ -36,7 +36,7 @@ ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module,
   return outcome;
 }
 
-int run_program(std::string_view module_name, ProgramBody body) {
+int run_program(std::string_view module_name, const ProgramBody& body) {
   const std::unique_ptr<TerminalPort> terminal = make_process_terminal();
   return run_program_captured(*terminal, module_name, body, system_file_calls()).exit_status;
 }

@@ -4,21 +4,22 @@
 // body ends.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "errors/program_end.h"
-#include "files/active_file_calls.h"
+#include "platform/file_calls.h"
 #include "screen/screen_model.h"
 
 namespace addon {
 
 class TerminalPort;
 
-using ProgramBody = void (*)();
+using ProgramBody = std::function<void()>;
 
 // Runs a program on the process's own terminal (standard input and
 // output). Returns the exit status, which is 0 for every end.
-int run_program(std::string_view module_name, ProgramBody body);
+int run_program(std::string_view module_name, const ProgramBody& body);
 
 // A whole run on a given port (for tests), with how it ended and the
 // screen it left.
@@ -29,9 +30,9 @@ struct ProgramOutcome {
   // How many of the run's files were still open once the end was finished.
   int files_open_after_end = 0;
 };
-// The run's files use the given calls; by default the set in use where
-// the run is started (a test's, see files/active_file_calls.h).
+// The run's files use the given calls (the system's, or a test's that
+// makes some call fail).
 ProgramOutcome run_program_captured(TerminalPort& port, std::string_view module_name,
-                                    ProgramBody body, FileSystemCalls calls = active_file_calls());
+                                    const ProgramBody& body, FileSystemCalls calls);
 
 }  // namespace addon

@@ -5,10 +5,11 @@
 //
 // The programs' straight-line code calls the console and file operations
 // as free functions (print_line, read_number, open_binary,
-// read_byte_value ...). Those reach the run's objects through the current
-// run: while a RunContext lives, its console is the current console
-// (console/console_session.h) and its table the active file table
-// (files/file_table.h). A RunContext is the only thing that sets both.
+// read_byte_value ...). Those reach the run's objects through what the run
+// installed: while a RunContext lives, its console is the installed
+// console (console/console_session.h) and its table the installed file
+// table (files/file_operations.h). A RunContext is the only thing that installs
+// a console.
 #pragma once
 
 #include <string>
@@ -16,7 +17,9 @@
 
 #include "console/console.h"
 #include "console/console_session.h"
+#include "files/file_operations.h"
 #include "files/file_table.h"
+#include "run/module_name.h"
 
 namespace addon {
 
@@ -28,12 +31,11 @@ class RunContext {
 
   Console& console() { return console_; }
   FileTable& files() { return files_; }
-  // The 8-character module name of the failure report ("SUBEDIT "):
-  // shorter names padded with blanks, longer ones cut.
-  const std::string& module_field() const { return module_field_; }
+  // The 8-character module name of the failure report ("SUBEDIT ").
+  const std::string& module_field() const { return module_.field(); }
 
  private:
-  std::string module_field_;
+  ModuleName module_;
   Console console_;
   FileTable files_;
   // Last, so that they go first: nothing reaches the objects once gone.

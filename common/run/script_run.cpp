@@ -7,6 +7,7 @@
 
 #include "errors/message_table.h"
 #include "errors/program_end.h"
+#include "files/file_operations.h"
 #include "files/file_table.h"
 #include "platform/command_line_places.h"
 #include "run/command_line.h"

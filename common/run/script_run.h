@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/active_file_calls.h"
+#include "platform/file_calls.h"
 
 namespace addon {
 
@@ -20,15 +20,16 @@ struct ScriptFailure {
   std::string message;
 };
 
-// Runs body(output) on a table of its own with the given calls, less
-// their creation of files; on success writes output to standard output
-// (status 0, or 1 when it could not be written). `folder` is the folder the
+// Runs body(output) on a table of its own, installed for the run, with the
+// given calls (the system's, or a test's) less their creation of files; on
+// success writes output to standard output (status 0, or 1 when it could
+// not be written). `folder` is the folder the
 // run works in, as given ("" for the current one), and goes before the
 // name of a file in a failure's line: "SUBEDIT: games/Randplan.fil: Disk
 // full".
 int run_script_form(std::string_view program_name, std::string_view folder,
                     const std::function<void(std::string& output)>& body,
-                    const FileSystemCalls& calls = active_file_calls());
+                    const FileSystemCalls& calls);
 
 // The line of a failure on a file: "SUBEDIT: TPN.fil: File not found".
 std::string script_failure_line(std::string_view program_name, std::string_view folder,

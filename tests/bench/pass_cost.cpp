@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "bench_figures.h"
-#include "files/active_file_calls.h"
 #include "files/byte_group.h"
+#include "files/file_operations.h"
 #include "files/file_table.h"
 
 namespace bench {
@@ -88,7 +88,8 @@ void print_pass_cost() {
               "listings", "us, first pass", "listings, first");
   std::printf("  %-8s %-28s %12s %14s %14s %16s\n", "", "", "(settled)", "in passes",
               "after a change", "after a change");
-  const addon::ScopedFileSystemCalls counted(counting_listings());
+  addon::FileTable table(counting_listings());
+  const addon::FileTableInstallation installed(table);
   const auto previous = std::filesystem::current_path();
   for (int files : {10, 1000, 10000, 20000, 100000}) {
     const auto dir =
@@ -161,6 +162,8 @@ std::filesystem::path build_folder() {
 void print_change_cost() {
   std::printf("One change, write + flush + close (the editor storing a count)\n");
   std::printf("  %-34s %14s %16s\n", "where", "us, no flush", "us, with flush");
+  addon::FileTable table(addon::system_file_calls());
+  const addon::FileTableInstallation installed(table);
   const auto previous = std::filesystem::current_path();
   struct Place {
     const char* label;

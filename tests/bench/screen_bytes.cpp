@@ -136,7 +136,8 @@ Run run(addon::ProgramBody body, const char* module, std::vector<std::string> ch
   std::filesystem::current_path(dir);
   make_files(dir, count_a);
   RecordingTerminal terminal(std::move(chunks), traits);
-  const addon::ProgramOutcome outcome = addon::run_program_captured(terminal, module, body);
+  const addon::ProgramOutcome outcome =
+      addon::run_program_captured(terminal, module, body, addon::system_file_calls());
   terminal.finish();
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);

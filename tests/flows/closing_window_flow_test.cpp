@@ -41,7 +41,8 @@ WindowRun run_in_window(bool own_window, bool subedit, const std::vector<std::st
   terminal.type(kLastKey);
   WindowRun run;
   run.outcome = addon::run_program_captured(terminal, subedit ? "SUBEDIT " : "FREQGEN ",
-                                            subedit ? subedit::run_subedit : freqgen::run_freqgen);
+                                            subedit ? subedit::run_subedit : freqgen::run_freqgen,
+                                            addon::system_file_calls());
   run.bytes_left = terminal.bytes_left();
   return run;
 }

@@ -23,11 +23,11 @@
 
 #include "data_files.h"
 #include "errors/program_end.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
 #include "memory_terminal.h"
+#include "platform/file_calls.h"
 #include "platform/posix/errno_errors.h"
 #include "platform/posix/posix_file_calls.h"
 #include "run/program_run.h"
@@ -231,10 +231,8 @@ Seen run_with_fault(addon::ProgramBody body, const char* module,
   MemoryTerminal terminal;
   for (const std::string& chunk : keys) terminal.type(chunk);
   Seen seen;
-  {
-    addon::ScopedFileSystemCalls seam(addon::file_calls_over(injector.calls()));
-    seen.outcome = addon::run_program_captured(terminal, module, body);
-  }
+  seen.outcome =
+      addon::run_program_captured(terminal, module, body, addon::file_calls_over(injector.calls()));
   const int error = expected_error(fault.call, row);
   EXPECT_GT(injector.injected(), 0) << "the call never came";
   // The end has closed every file.

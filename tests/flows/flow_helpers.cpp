@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "freqgen.h"
 #include "subedit.h"
@@ -20,19 +21,20 @@ std::vector<std::string> cp437_rows(const addon::testing::ExpectedScreen& screen
   return text;
 }
 
-addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name,
-                                    std::string_view keys, bool is_terminal) {
+addon::ProgramOutcome run_with_keys(const addon::ProgramBody& body, std::string_view module_name,
+                                    std::string_view keys, bool is_terminal,
+                                    addon::FileSystemCalls calls) {
   addon::testing::MemoryTerminal terminal(is_terminal);
   if (!keys.empty()) terminal.type(keys);
-  return addon::run_program_captured(terminal, module_name, body);
+  return addon::run_program_captured(terminal, module_name, body, std::move(calls));
 }
 
-addon::ProgramOutcome run_subedit_with(std::string_view keys) {
-  return run_with_keys(subedit::run_subedit, "SUBEDIT ", keys);
+addon::ProgramOutcome run_subedit_with(std::string_view keys, addon::FileSystemCalls calls) {
+  return run_with_keys(subedit::run_subedit, "SUBEDIT ", keys, true, std::move(calls));
 }
 
-addon::ProgramOutcome run_freqgen_with(std::string_view keys) {
-  return run_with_keys(freqgen::run_freqgen, "FREQGEN ", keys);
+addon::ProgramOutcome run_freqgen_with(std::string_view keys, addon::FileSystemCalls calls) {
+  return run_with_keys(freqgen::run_freqgen, "FREQGEN ", keys, true, std::move(calls));
 }
 
 ::testing::AssertionResult colored(const addon::ScreenModel& screen, int row, int first, int last,

@@ -12,6 +12,7 @@
 
 #include "expected_screen.h"
 #include "memory_terminal.h"
+#include "platform/file_calls.h"
 #include "run/program_run.h"
 #include "screen/screen_model.h"
 #include "screen_rows.h"
@@ -35,10 +36,14 @@ inline const std::string kTitleRow = [] {
 // Runs a program body with the given keys typed, as one chunk, on a
 // terminal (or on redirected input when is_terminal is false). When the
 // keys are used up, input ends, which ends a program that polls for a key.
-addon::ProgramOutcome run_with_keys(addon::ProgramBody body, std::string_view module_name,
-                                    std::string_view keys, bool is_terminal = true);
-addon::ProgramOutcome run_subedit_with(std::string_view keys);
-addon::ProgramOutcome run_freqgen_with(std::string_view keys);
+// The run's files use the given calls.
+addon::ProgramOutcome run_with_keys(const addon::ProgramBody& body, std::string_view module_name,
+                                    std::string_view keys, bool is_terminal = true,
+                                    addon::FileSystemCalls calls = addon::system_file_calls());
+addon::ProgramOutcome run_subedit_with(std::string_view keys,
+                                       addon::FileSystemCalls calls = addon::system_file_calls());
+addon::ProgramOutcome run_freqgen_with(std::string_view keys,
+                                       addon::FileSystemCalls calls = addon::system_file_calls());
 
 using addon::testing::full_row;
 using addon::testing::row_text;

@@ -35,7 +35,8 @@ std::string run_as_user(addon::ProgramBody body, const char* module, const std::
   const addon::testing::ChildReport report = addon::testing::run_unprivileged([&] {
     addon::testing::MemoryTerminal terminal(false);
     terminal.type(keys);
-    const addon::ProgramOutcome outcome = addon::run_program_captured(terminal, module, body);
+    const addon::ProgramOutcome outcome =
+        addon::run_program_captured(terminal, module, body, addon::system_file_calls());
     return std::to_string(static_cast<int>(outcome.end.kind)) + " " +
            std::to_string(outcome.end.error);
   });

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "flow_helpers.h"
 #include "freqgen.h"
 #include "freqgen_screens.h"
@@ -224,8 +224,8 @@ TEST(FreqgenAbort, ReadsTheSettingAgain) {
   terminal.type("y");
   terminal.type("a");
   terminal.when_read("a", [&] { dir.write_file("TPN.fil", changed); });
-  const ProgramOutcome outcome =
-      addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
+  const ProgramOutcome outcome = addon::run_program_captured(
+      terminal, "FREQGEN ", freqgen::run_freqgen, addon::system_file_calls());
   ASSERT_EQ(terminal.read_hooks_left(), 0u);
   expect_rows(outcome.screen, first_screen(kLevels[3].status), "after the abort");
   EXPECT_EQ(dir.read_file("TPN.fil"), changed);

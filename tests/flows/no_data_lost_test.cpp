@@ -114,8 +114,8 @@ TEST(NoDataLost, EditorChangesOnlyFolderCountsAndCopiesThemFromTheTable) {
     dir.write_file("TPN.fil", table);
     MemoryTerminal terminal;
     terminal.type(round % 3 == 0 ? random_script(random, pieces) : editor_script(random, pieces));
-    const addon::ProgramOutcome outcome =
-        addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
+    const addon::ProgramOutcome outcome = addon::run_program_captured(
+        terminal, "SUBEDIT ", subedit::run_subedit, addon::system_file_calls());
     ASSERT_EQ(outcome.exit_status, 0);
 
     EXPECT_EQ(dir.read_file("TPN.fil"), table) << "round " << round;
@@ -165,8 +165,8 @@ TEST(NoDataLost, UtilityChangesOnlyTheFrequencyCodeAndCopiesItFromTheTable) {
     MemoryTerminal terminal;
     const std::string script = random_script(random, pieces);
     terminal.type(script);
-    const addon::ProgramOutcome outcome =
-        addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
+    const addon::ProgramOutcome outcome = addon::run_program_captured(
+        terminal, "FREQGEN ", freqgen::run_freqgen, addon::system_file_calls());
     ASSERT_EQ(outcome.exit_status, 0);
 
     const Bytes after = dir.read_file("TPN.fil");

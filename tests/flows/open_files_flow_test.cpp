@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data_files.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
 #include "freqgen.h"
 #include "memory_terminal.h"
 #include "run/program_run.h"
@@ -25,7 +25,7 @@ using addon::testing::TempDir;
 std::vector<int> open_file_numbers() {
   std::vector<int> open;
   for (int number = 1; number <= 255; ++number) {
-    if (addon::is_open(number)) open.push_back(number);
+    if (addon::testing::is_open(number)) open.push_back(number);
   }
   return open;
 }
@@ -48,12 +48,13 @@ void expect_open_files_while_waiting(addon::ProgramBody body, const char* module
     terminal.type(waits[i].keys);
     terminal.when_read(waits[i].keys, [&seen, i] { seen[i] = open_file_numbers(); });
   }
-  (void)addon::run_program_captured(terminal, module, body);
+  const addon::ProgramOutcome outcome =
+      addon::run_program_captured(terminal, module, body, addon::system_file_calls());
   ASSERT_EQ(terminal.read_hooks_left(), 0u) << "not every key was read";
   for (std::size_t i = 0; i < waits.size(); ++i) {
     EXPECT_EQ(seen[i], waits[i].open) << "while waiting at " << waits[i].waiting_at;
   }
-  EXPECT_EQ(open_file_numbers(), std::vector<int>{}) << "after the end";
+  EXPECT_EQ(outcome.files_open_after_end, 0) << "after the end";
 }
 
 TEST(OpenFilesWhileWaiting, SubeditHoldsNoFileOpenAtAnyPrompt) {

@@ -64,7 +64,8 @@ SeenRun run_as_user(addon::ProgramBody body, const char* module, const std::stri
   const addon::testing::ChildReport report = addon::testing::run_unprivileged([&] {
     addon::testing::MemoryTerminal terminal(is_terminal);
     terminal.type(keys);
-    return describe(addon::run_program_captured(terminal, module, body));
+    return describe(
+        addon::run_program_captured(terminal, module, body, addon::system_file_calls()));
   });
   EXPECT_TRUE(report.exited);
   EXPECT_EQ(report.exit_status, addon::testing::kChildRan) << report.text;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data_files.h"
+#include "file_table_scope.h"
 #include "flow_helpers.h"
 #include "folder_table.h"
 #include "freqgen_script.h"
@@ -80,6 +81,7 @@ TEST(SubeditSetForm, SeveralChangesAreMadeInTheirOrder) {
   EXPECT_EQ(flows::byte_at(plan, 16 * 17 - 13), 200);  // A, record 17
   EXPECT_EQ(flows::byte_at(plan, 16 * 18 - 13), 3);    // B, record 18
   EXPECT_EQ(flows::byte_at(plan, 16 * 18 - 12), 3);    // and its copy
+  const addon::testing::FileTableScope files;
   EXPECT_EQ(subedit::folder_list(subedit::load_counts()).substr(0, 20),
             "A\t109E\t200\nB\t109G\t3\n");
 }
@@ -116,9 +118,8 @@ TEST(ScriptFormFailures, AFullMediumNamesTheFileAndTheMessage) {
                       addon::SystemError&) -> std::int64_t {
     return static_cast<std::int64_t>(count) - 1;
   };
-  const addon::ScopedFileSystemCalls seam(calls);
   ::testing::internal::CaptureStderr();
-  const int status = subedit::run_script({{{"--set", "A=5"}}}, "games");
+  const int status = subedit::run_script({{{"--set", "A=5"}}}, "games", calls);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "SUBEDIT: games/Randplan.fil: Disk full\n");
   EXPECT_EQ(status, 1);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "flow_helpers.h"
 #include "memory_terminal.h"
 #include "subedit.h"
@@ -570,8 +570,8 @@ TEST(SubeditPass, ANewPassShowsChangesMadeByOthers) {
   terminal.type("a\r");
   terminal.type("n");
   terminal.when_read("n", [&] { dir.write_file("Randplan.fil", changed); });
-  const ProgramOutcome outcome =
-      addon::run_program_captured(terminal, "SUBEDIT ", subedit::run_subedit);
+  const ProgramOutcome outcome = addon::run_program_captured(
+      terminal, "SUBEDIT ", subedit::run_subedit, addon::system_file_calls());
   ASSERT_EQ(terminal.read_hooks_left(), 0u);
   EXPECT_TRUE(shows_menu(outcome.screen));
   EXPECT_EQ(menu_count(outcome.screen, 'B'), " 77");

@@ -10,8 +10,8 @@
 
 #include "data_files.h"
 #include "errors/program_end.h"
-#include "files/active_file_calls.h"
 #include "flow_helpers.h"
+#include "platform/file_calls.h"
 #include "temp_dir.h"
 
 namespace {
@@ -43,8 +43,7 @@ TEST(WholeChange, AnEndingSignalAfterTheFirstWriteWaitsForTheSecond) {
         if (++writes == 1) ::raise(sig);
         return put;
       };
-      const addon::ScopedFileSystemCalls seam(calls);
-      flows::run_subedit_with("a\ry7\rz\r");
+      flows::run_subedit_with("a\ry7\rz\r", calls);
       ::_exit(0);  // only if the signal never ended it
     }
     int status = 0;
@@ -109,12 +108,9 @@ TEST(StoredChange, OnlyAChangeIsFlushedAfterItsWritesAndBeforeTheClose) {
       closes_at_flush = closes;
       return real.flush(file);
     };
-    {
-      const addon::ScopedFileSystemCalls seam(calls);
-      const addon::ProgramOutcome outcome =
-          c.editor ? flows::run_subedit_with(c.keys) : flows::run_freqgen_with(c.keys);
-      EXPECT_EQ(outcome.end.kind, addon::ProgramEnd::Kind::kNormal);
-    }
+    const addon::ProgramOutcome outcome =
+        c.editor ? flows::run_subedit_with(c.keys, calls) : flows::run_freqgen_with(c.keys, calls);
+    EXPECT_EQ(outcome.end.kind, addon::ProgramEnd::Kind::kNormal);
     EXPECT_EQ(flushes, c.flushes);
     EXPECT_EQ(writes, c.writes_before_flush);
     if (c.flushes > 0) {

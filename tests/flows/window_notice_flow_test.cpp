@@ -35,8 +35,8 @@ TEST(WindowNoticeFlow, KeysTypedDuringTheNoticeDoNothing) {
   terminal.when_read("0", [&] { terminal.set_window_size(WindowSize{24, 80}); });
   terminal.type("y");
   terminal.type("3");
-  const ProgramOutcome outcome =
-      addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
+  const ProgramOutcome outcome = addon::run_program_captured(
+      terminal, "FREQGEN ", freqgen::run_freqgen, addon::system_file_calls());
   ASSERT_EQ(terminal.read_hooks_left(), 0u);
   EXPECT_NE(terminal.output().find(kNotice), std::string::npos);
   // Level 3 is code 20; the dropped level 0 would have stored 0.
@@ -57,7 +57,8 @@ TEST(WindowNoticeFlow, RedirectedInputGetsNoNoticeAndEveryKeyActs) {
   MemoryTerminal terminal(false, true);
   terminal.set_window_size(WindowSize{23, 79});
   terminal.type("y0");
-  addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen);
+  addon::run_program_captured(terminal, "FREQGEN ", freqgen::run_freqgen,
+                              addon::system_file_calls());
   EXPECT_EQ(terminal.output().find("needs a window"), std::string::npos);
   EXPECT_EQ(byte_at(dir.read_file("TPN.fil"), 2063), 0);
 }

@@ -3,7 +3,7 @@
 // an operation made.
 #pragma once
 
-#include "files/active_file_calls.h"
+#include "platform/file_calls.h"
 
 namespace addon::testing {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "errors/program_end.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 
 namespace addon::testing {
 

@@ -6,9 +6,10 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
+#include "file_table_scope.h"
 #include "files/byte_group.h"
 #include "files/byte_table.h"
-#include "files/file_table.h"
+#include "files/file_operations.h"
 #include "freqgen.h"
 #include "temp_dir.h"
 
@@ -26,6 +27,8 @@ class ByteGroupTest : public ::testing::Test {
     raised_error([] { close_all(); });
   }
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
 };
 
 TEST(GroupValueTest, EveryFirstByteDecodesToItsUnsignedValue) {

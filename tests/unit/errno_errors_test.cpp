@@ -15,14 +15,18 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "platform/posix/errno_errors.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::granted_access;
+using testing::is_open;
 
 using testing::raised_error;
 using testing::TempDir;
@@ -88,6 +92,8 @@ class ErrnoErrorsTest : public ::testing::TestWithParam<Row> {
   }
 
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
 };
 
 TEST_P(ErrnoErrorsTest, OpenRefusedInEveryMode) {
@@ -99,7 +105,7 @@ TEST_P(ErrnoErrorsTest, OpenRefusedInEveryMode) {
     ++attempts;
     return fail_with(e);
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
   EXPECT_FALSE(is_open(1));
   // Refusals try all three modes; the name the listing showed is tried
@@ -115,7 +121,7 @@ TEST_P(ErrnoErrorsTest, OpenRefusedOnlyForReadingAndWriting) {
   calls.open = [e](const char* path, int flags, mode_t mode) {
     return (flags & O_ACCMODE) == O_RDWR ? fail_with(e) : ::open(path, flags, mode);
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   if (GetParam().falls_back) {
     open_binary("DATA.fil", 1);
     EXPECT_EQ(granted_access(1), Access::kWriteOnly);
@@ -135,7 +141,7 @@ TEST_P(ErrnoErrorsTest, OpenRefusedForWriting) {
   calls.open = [e](const char* path, int flags, mode_t mode) {
     return (flags & O_ACCMODE) != O_RDONLY ? fail_with(e) : ::open(path, flags, mode);
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   if (!GetParam().falls_back) {
     EXPECT_EQ(raised_error([] { open_binary("DATA.fil", 1); }), GetParam().open);
     return;
@@ -156,7 +162,7 @@ TEST_P(ErrnoErrorsTest, CreateOfAMissingFile) {
   calls.open = [e](const char* path, int flags, mode_t mode) {
     return (flags & O_CREAT) != 0 ? fail_with(e) : ::open(path, flags, mode);
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   EXPECT_EQ(raised_error([] { open_binary("NEW.fil", 1); }), GetParam().create);
   EXPECT_FALSE(is_open(1));
   EXPECT_FALSE(dir_.exists("NEW.fil"));
@@ -166,7 +172,7 @@ TEST_P(ErrnoErrorsTest, Read) {
   const int e = GetParam().errno_value;
   PosixCalls calls = posix_system_calls();
   calls.pread = [e](int, void*, std::size_t, off_t) -> ssize_t { return fail_with(e); };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { read_at(1, 1, 4); }), GetParam().read);
 }
@@ -175,7 +181,7 @@ TEST_P(ErrnoErrorsTest, Write) {
   const int e = GetParam().errno_value;
   PosixCalls calls = posix_system_calls();
   calls.pwrite = [e](int, const void*, std::size_t, off_t) -> ssize_t { return fail_with(e); };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { write_at(1, 1, {9, 9, 9, 9}); }), GetParam().write);
   EXPECT_EQ(dir_.read_file("DATA.fil"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
@@ -188,7 +194,7 @@ TEST_P(ErrnoErrorsTest, Close) {
     ::close(fd);
     return fail_with(e);
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(raised_error([] { close_all(); }), GetParam().close);
   EXPECT_FALSE(is_open(1));
@@ -210,7 +216,6 @@ TEST(ErrnoErrorTableTest, EveryRowOfTheTableIsCheckedAbove) {
 // An interrupted call is made again; it is no failure.
 TEST(InterruptedCallTest, IsRepeated) {
   TempDir dir;
-  close_all();
   dir.write_file("DATA.fil", {1, 2, 3, 4});
   PosixCalls calls = posix_system_calls();
   int interrupts = 0;
@@ -235,7 +240,7 @@ TEST(InterruptedCallTest, IsRepeated) {
     ::close(fd);  // the handle is released even when close reports EINTR
     return interrupt_once(close_done) ? -1 : 0;
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   open_binary("DATA.fil", 1);
   EXPECT_EQ(read_at(1, 1, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
   write_at(1, 2, {7});

@@ -25,13 +25,17 @@
 #include "counting_file_calls.h"
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "privilege_drop.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::granted_access;
+using testing::is_open;
 
 namespace fs = std::filesystem;
 using testing::raised_error;
@@ -70,6 +74,8 @@ class FileTableTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
 };
 
 // --- Reads ---------------------------------------------------------------
@@ -119,7 +125,7 @@ TEST_F(FileTableTest, ReadsAndWritesGoStraightToTheFile) {
 TEST_F(FileTableTest, EachReadAndWriteIsOneSystemCall) {
   dir_.write_file("DATA.fil", Bytes(300, 5));
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   open_binary("DATA.fil", 1);
   const testing::FileCallCounts after_open = counts;
   read_at(1, 10, 4);
@@ -168,7 +174,7 @@ TEST_F(FileTableTest, WriteInsideTheFileOverwritesInPlaceAndNeverShortens) {
 TEST_F(FileTableTest, EmptyWriteTouchesNothingEvenPastTheEnd) {
   dir_.write_file("DATA.fil", {1, 2, 3});
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   open_binary("DATA.fil", 1);
   write_at(1, 2, {});
   write_at(1, 2063, {});
@@ -239,6 +245,8 @@ TEST_F(FileTableTest, OpenRefusesAnEmptyNameOrANumberOutsideTheRangeBeforeAnythi
 TEST_F(FileTableTest, AFileNumberInUseIsRefusedButAFileMayBeOpenUnderTwoNumbers) {
   dir_.write_file("Randplan.fil", {7});
   dir_.write_file("TPN.fil", {8});
+  testing::FileCallCounts counts;
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   open_binary("Randplan.fil", 1);
   open_binary("TPN.fil", 2);
   open_binary("Randplan.fil", 255);
@@ -246,22 +254,21 @@ TEST_F(FileTableTest, AFileNumberInUseIsRefusedButAFileMayBeOpenUnderTwoNumbers)
   EXPECT_EQ(read_at(2, 1, 1), Bytes{8});
   EXPECT_EQ(read_at(255, 1, 1), Bytes{7});
 
-  testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  const int opens_before = counts.opens;
   try {
     open_binary("OTHER.fil", 2);
     ADD_FAILURE() << "opening file 2 twice went through";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.error, error::kFileAlreadyOpen);
   }
-  EXPECT_EQ(counts.opens, 0);
+  EXPECT_EQ(counts.opens, opens_before);
   EXPECT_FALSE(dir_.exists("OTHER.fil"));
 }
 
 TEST_F(FileTableTest, CloseAllClosesEveryFileAndWithNoneOpenDoesNothing) {
   for (const char* name : {"A.fil", "B.fil", "C.fil"}) dir_.write_file(name, {1});
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   close_all();
   EXPECT_EQ(counts.closes, 0);
   open_binary("A.fil", 1);
@@ -316,7 +323,7 @@ TEST_F(FileTableTest, ASettledFolderIsListedOnceUntilItChanges) {
   dir_.write_file("tpn.fil", {1});
   settle_folder();
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   for (int i = 0; i < 30; ++i) {
     open_binary(i % 2 == 0 ? "TPN.fil" : "tpn.fil", 1);
     EXPECT_EQ(read_at(1, 1, 1), Bytes{1});
@@ -348,7 +355,7 @@ TEST_F(FileTableTest, ASettledFolderIsListedOnceUntilItChanges) {
 TEST_F(FileTableTest, EveryChangeOfTheFolderIsSeenAtTheNextOpen) {
   dir_.write_file("TPN.FIL", {1});
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   open_binary("TPN.fil", 1);
   close_all();
   dir_.write_file("TPN.Fil", {2});
@@ -463,7 +470,7 @@ TEST_F(FileTableTest, AFileOpenedWriteOnlyFailsAtItsFirstRead) {
     }
     return system_file_calls().open(path, access, error);
   };
-  ScopedFileSystemCalls seam(calls);
+  testing::FileTableScope seam(calls);
   open_binary("DATA.fil", 1);
   EXPECT_EQ(granted_access(1), Access::kWriteOnly);
   write_at(1, 2, {0xEE});
@@ -488,7 +495,7 @@ TEST_F(FileTableTest, ADeviceAFifoOrASocketIsRefusedAsDeviceUnavailable) {
   std::strcpy(address.sun_path, "sock.fil");
   ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   for (const char* name : {"FULL.FIL", "null.fil", "Zero.fil", "fifo.fil", "sock.fil"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(raised_error([name] { open_binary(name, 1); }), error::kDeviceUnavailable);
@@ -540,7 +547,7 @@ TEST_F(FileTableTest, AShortWriteKeepsWhatWasWrittenAndClosesTheFileFirst) {
     closed.push_back(file);
     return system_file_calls().close(file);
   };
-  ScopedFileSystemCalls seam(calls);
+  testing::FileTableScope seam(calls);
   open_binary("DATA.fil", 1);
   open_binary("DATA.fil", 2);
   EXPECT_EQ(raised_error([] { write_at(2, 3, {0xA1, 0xA2, 0xA3, 0xA4}); }), error::kDiskFull);
@@ -567,7 +574,7 @@ TEST_F(FileTableTest, ADirectoryThatOpensReadOnlyIsStillRefused) {
     }
     return system_file_calls().open(path, access, error);
   };
-  ScopedFileSystemCalls seam(calls);
+  testing::FileTableScope seam(calls);
   EXPECT_EQ(raised_error([] { open_binary("TPN.fil", 1); }), error::kPathFileAccessError);
   EXPECT_FALSE(is_open(1));
 }
@@ -590,7 +597,7 @@ TEST_F(FileTableTest, AFailedCloseStillEmptiesTheTable) {
     system_file_calls().close(file);
     return closed.size() == 1 ? SystemError{EINVAL} : SystemError{0};
   };
-  ScopedFileSystemCalls seam(calls);
+  testing::FileTableScope seam(calls);
   open_binary("A.fil", 1);
   open_binary("B.fil", 2);
   EXPECT_EQ(raised_error([] { close_all(); }), error::kPathFileAccessError);

@@ -18,12 +18,15 @@
 #include "counting_file_calls.h"
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::is_open;
 
 namespace fs = std::filesystem;
 using testing::raised_error;
@@ -113,6 +116,8 @@ class FolderListingTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
   testing::FileCallCounts counts_;
 };
 
@@ -141,7 +146,7 @@ TEST_P(FailedListingTest, EndsTheOpenAndCreatesNothing) {
   dir_.write_file("TPN.FIL", {9});
   dir_.write_file(c.on_disk, {1, 2, 3, 4});
   const std::set<std::string> before = names_in(dir_);
-  ScopedFileSystemCalls seam(failing_listing(c.failure, [&](std::string_view name) {
+  testing::FileTableScope seam(failing_listing(c.failure, [&](std::string_view name) {
     return c.fail_before_match && folded(name) == folded(c.on_disk);
   }));
   EXPECT_EQ(raised_error([&] { open_binary(c.asked, 1); }), c.error);
@@ -197,7 +202,7 @@ class KeptListingTest : public FolderListingTest,
 TEST_P(KeptListingTest, IsCheckedAgainstAFreshListingBeforeItCouldMislead) {
   const FolderChange& c = GetParam();
   if (c.present_at_first) dir_.write_file("Randplan.fil", c.first_bytes);
-  ScopedFileSystemCalls seam(frozen_stamp());
+  testing::FileTableScope seam(frozen_stamp());
   open_binary("Randplan.fil", 1);
   write_at(1, 1, {5, 6, 7, 8});
   close_all();

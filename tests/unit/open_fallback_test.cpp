@@ -14,12 +14,16 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::granted_access;
+using testing::is_open;
 
 using testing::raised_error;
 using testing::TempDir;
@@ -59,6 +63,8 @@ class OpenFallbackTest : public ::testing::TestWithParam<Refusals> {
     raised_error([] { close_all(); });
   }
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
 };
 
 TEST_P(OpenFallbackTest, TriesEachModeAndReportsWhatRefusedThemAll) {
@@ -74,7 +80,7 @@ TEST_P(OpenFallbackTest, TriesEachModeAndReportsWhatRefusedThemAll) {
     }
     return system_file_calls().open(path, access, error);
   };
-  ScopedFileSystemCalls seam(calls);
+  testing::FileTableScope seam(calls);
   EXPECT_EQ(raised_error([] { open_binary("TPN.fil", 1); }), r.open_error);
   const std::size_t expected_tries =
       r.granted ? static_cast<std::size_t>(*r.granted) + 1 : std::size_t{3};

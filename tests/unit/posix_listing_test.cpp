@@ -21,13 +21,16 @@
 #include "counting_file_calls.h"
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::is_open;
 
 namespace fs = std::filesystem;
 using testing::raised_error;
@@ -58,6 +61,8 @@ class ReaddirFailureTest : public ::testing::TestWithParam<ReaddirFailure> {
     raised_error([] { close_all(); });
   }
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
 };
 
 // readdir gives nullptr with errno set just before the entry that matches:
@@ -78,7 +83,7 @@ TEST_P(ReaddirFailureTest, IsAFailureOfTheListingAndNotItsEnd) {
     }
     return entry;
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   EXPECT_EQ(raised_error([] { open_binary("Randplan.fil", 1); }), f.error);
   if (f.error == 0) {
     EXPECT_EQ(read_at(1, 1, 4), (Bytes{1, 2, 3, 4}));
@@ -136,6 +141,8 @@ class FolderTimesTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  // The table the test's file operations act on, as a program run's.
+  testing::FileTableScope files_;
 };
 
 // The modification time an hour back, put back so after every change: the
@@ -147,7 +154,7 @@ TEST_F(FolderTimesTest, AModificationTimePutBackAfterAChangeKeepsNothingUntilThe
   set_modification_time(an_hour_ago);
   ASSERT_TRUE(settles());
   testing::FileCallCounts counts;
-  ScopedFileSystemCalls seam(testing::counting_file_calls(counts));
+  testing::FileTableScope seam(testing::counting_file_calls(counts));
   open_binary("Randplan.fil", 1);
   close_all();
   open_binary("Randplan.fil", 1);
@@ -193,7 +200,7 @@ TEST_F(FolderTimesTest, AChangeTimeNotATickBackKeepsNoListing) {
     if (result == 0 && S_ISDIR(status->st_mode)) status->st_ctim = timespec{ahead, 0};
     return result;
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
+  testing::FileTableScope seam(file_calls_over(calls));
   open_binary("Randplan.fil", 1);
   EXPECT_EQ(read_at(1, 1, 1), Bytes{1});
   close_all();

@@ -16,8 +16,9 @@
 #include "console_test_run.h"
 #include "errors/call_site.h"
 #include "errors/message_table.h"
-#include "files/active_file_calls.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "platform/posix/posix_file_calls.h"
 #include "temp_dir.h"
 
@@ -171,6 +172,7 @@ TEST(FailureEnd, PlainOutputHasTheReportAndNoEscapeSequence) {
 // program run's work, so outside a run nothing else happens.
 TEST(FailureEnd, OutsideAProgramRunItIsThrownWithItsNumberAndCallSite) {
   TempDir dir;
+  testing::FileTableScope files;
   open_binary("data.fil", 1);
   ASSERT_TRUE(is_open(1));
   const CallSite here = CallSite::current();
@@ -221,16 +223,18 @@ TEST(FailureEnd, AFailingCloseDuringTheEndIsReportedTheSameWayAndTheEndCompletes
     }
     return ::close(fd);
   };
-  ScopedFileSystemCalls seam(file_calls_over(calls));
   MemoryTerminal term;
   term.type("k");
-  const ProgramOutcome out = run_console(term, [] {
-    clear_screen();
-    open_binary("Randplan.fil", 1);
-    open_binary("TPN.fil", 2);
-    fail_next_close = true;
-    raise_error(61);
-  });
+  const ProgramOutcome out = run_console(
+      term,
+      [] {
+        clear_screen();
+        open_binary("Randplan.fil", 1);
+        open_binary("TPN.fil", 2);
+        fail_next_close = true;
+        raise_error(61);
+      },
+      "SUBEDIT ", file_calls_over(calls));
   EXPECT_EQ(out.end.kind, Kind::kFailure);
   // The close's input/output failure is what the program ends with.
   EXPECT_EQ(out.end.error, 57);
@@ -262,12 +266,10 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
     TempDir dir;
     MemoryTerminal term;
     for (const std::string& chunk : c.typed) term.type(chunk);
-    static void (*body)() = nullptr;
-    body = c.body;
-    const ProgramOutcome out = run_program_captured(term, "SUBEDIT ", [] {
+    const ProgramOutcome out = run_console(term, [&c] {
       clear_screen();
       open_binary("Randplan.fil", 1);
-      body();
+      c.body();
     });
     EXPECT_EQ(out.exit_status, 0);
     EXPECT_EQ(out.files_open_after_end, 0);
@@ -287,6 +289,7 @@ TEST(ProgramEnds, EveryEndClosesFilesRestoresTheTerminalAndExitsWithZero) {
 // outside is untouched by either.
 TEST(ProgramEnds, TheRunHasATableOfOpenFilesOfItsOwn) {
   TempDir dir;
+  testing::FileTableScope outside;
   open_binary("outside.fil", 1);
   MemoryTerminal term(false, false);
   static bool free_inside = false;
@@ -304,6 +307,23 @@ TEST(ProgramEnds, TheRunHasATableOfOpenFilesOfItsOwn) {
   write_at(1, 1, {7});
   close_all();
   EXPECT_EQ(dir.read_file("outside.fil"), (Bytes{7}));
+}
+
+// The file and console operations act only on what a run installed: outside
+// one they refuse, create nothing and leave nothing open, before a run as
+// after it.
+TEST(ProgramEnds, OutsideARunTheFileAndConsoleOperationsRefuse) {
+  TempDir dir;
+  EXPECT_THROW(open_binary("data.fil", 1), std::logic_error);
+  EXPECT_THROW(close_all(), std::logic_error);
+  EXPECT_THROW(print_line("outside"), std::logic_error);
+  EXPECT_FALSE(dir.exists("data.fil"));
+  MemoryTerminal term(false, false);
+  const ProgramOutcome out = run_console(term, [] { open_binary("data.fil", 1); });
+  EXPECT_EQ(out.files_open_after_end, 0);
+  EXPECT_TRUE(dir.exists("data.fil"));
+  EXPECT_THROW(read_at(1, 1, 1), std::logic_error);
+  EXPECT_THROW(print_line("after"), std::logic_error);
 }
 
 TEST(ProgramEnds, EndKindsAndTheScreenAreCaptured) {

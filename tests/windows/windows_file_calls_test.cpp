@@ -13,13 +13,18 @@
 
 #include "errors/message_table.h"
 #include "failure_capture.h"
-#include "files/file_table.h"
+#include "file_table_peer.h"
+#include "file_table_scope.h"
+#include "files/file_operations.h"
 #include "platform/file_calls.h"
 #include "platform/system_errors.h"
 #include "temp_dir.h"
 
 namespace addon {
 namespace {
+
+using testing::granted_access;
+using testing::is_open;
 
 using testing::TempDir;
 
@@ -116,6 +121,7 @@ TEST(WindowsFileCalls, TheListingGivesEveryNameAsStored) {
 }
 
 TEST(WindowsFileCalls, AFileHeldWithoutSharingGivesPermissionDenied) {
+  testing::FileTableScope files;  // as a program run's
   TempDir dir;
   dir.write_file("TPN.fil", {1, 2, 3, 4});
   const std::wstring path = (dir.path() / "TPN.fil").wstring();
@@ -137,6 +143,7 @@ TEST(WindowsFileCalls, AFileHeldWithoutSharingGivesPermissionDenied) {
 // back past the conflict to read-only, reads, and a write is refused as a
 // write to a read-only file.
 TEST(WindowsFileCalls, AFileHeldWithReadSharingOpensReadOnly) {
+  testing::FileTableScope files;  // as a program run's
   TempDir dir;
   dir.write_file("TPN.fil", {1, 2, 3, 4});
   const std::wstring path = (dir.path() / "TPN.fil").wstring();
@@ -156,6 +163,7 @@ TEST(WindowsFileCalls, AFileHeldWithReadSharingOpensReadOnly) {
 // as a program that may rename it does, is no conflict: the file opens
 // read-write. While it is open here, another program may rename it.
 TEST(WindowsFileCalls, AHolderThatSharesEverythingIsNoConflictAndTheFileMayBeRenamed) {
+  testing::FileTableScope files;  // as a program run's
   TempDir dir;
   dir.write_file("TPN.fil", {1, 2, 3, 4});
   const std::wstring path = (dir.path() / "TPN.fil").wstring();
@@ -178,6 +186,7 @@ TEST(WindowsFileCalls, AHolderThatSharesEverythingIsNoConflictAndTheFileMayBeRen
 // start begins): a missing data file is not created there, the open ends
 // with "Path/File access error"; a file that is there opens as anywhere.
 TEST(WindowsFileLayer, NoDataFileIsCreatedInTheWindowsOrTheSystemFolder) {
+  testing::FileTableScope files;  // as a program run's
   const auto previous = std::filesystem::current_path();
   wchar_t windows[MAX_PATH + 1];
   wchar_t system[MAX_PATH + 1];
@@ -224,6 +233,7 @@ TEST(WindowsFileLayer, NoDataFileIsCreatedInTheWindowsOrTheSystemFolder) {
 }
 
 TEST(WindowsFileLayer, NamesMatchWithoutRegardToCaseAndMissingFilesAreCreated) {
+  testing::FileTableScope files;  // as a program run's
   TempDir dir;
   dir.write_file("TPN.FIL", {10, 11, 12, 13});
   open_binary("TPN.fil", 1);
@@ -235,6 +245,7 @@ TEST(WindowsFileLayer, NamesMatchWithoutRegardToCaseAndMissingFilesAreCreated) {
 }
 
 TEST(WindowsFileLayer, OnlyRegularFilesAreOpened) {
+  testing::FileTableScope files;  // as a program run's
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "TPN.fil");
   EXPECT_EQ(testing::raised_error([] { open_binary("TPN.fil", 1); }), error::kPathFileAccessError)
