@@ -18,6 +18,11 @@
 // draws_cursor_mark) gets the typed-line cursor drawn as a cell: in
 // reverse video in insert mode, underlined in overwrite mode, with the
 // terminal's own cursor hidden; the give-back draws that cell plain again.
+//
+// The work is split by concern: renderer.cpp streams and paints,
+// renderer_blink.cpp blinks where the terminal does not, renderer_cursor.cpp
+// sets the cursor or draws the mark, renderer_notice.cpp shows the window
+// notice, and renderer_give_back.cpp gives the terminal back.
 #pragma once
 
 #include <array>
@@ -78,6 +83,7 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   }
 
  private:
+  // ---- renderer.cpp: the stream before the first clear, the diff and paint ----
   void on_char(std::uint8_t code, CellAttr attr) override;
   void on_line_end() override;
   void on_clear() override;
@@ -117,9 +123,18 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // colours set for it.
   Cell erased_cell(int row, int col) const;
   void erase_with(std::string& out, const Cell& erased);
-  // Where the screen is erased when it is given back (row, column), or
-  // nothing when the text reaches the window's end.
-  std::optional<std::pair<int, int>> erase_start() const;
+  Cell& front_at(int row, int col);
+  int visible_rows() const;
+  int visible_cols() const;
+
+  // ---- renderer_blink.cpp: the program's own blinking ----
+  // The model's cell as this terminal is to show it: where the program
+  // blinks, without the attribute, and blank in the blank phase.
+  Cell as_shown(const Cell& cell) const;
+  // In the blank phase, the bytes that draw the blinking text again.
+  std::string hidden_text_back() const;
+
+  // ---- renderer_cursor.cpp: the cursor's colour and style, the drawn mark ----
   void place_mark(std::string& out, const CursorMark& mark);
   // Whether the mark is drawn as a cell of the screen (and where), not by
   // the terminal's cursor.
@@ -134,19 +149,16 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // A sequence for the cursor's colour, wrapped where it must pass GNU
   // screen.
   void append_colour_sequence(std::string& out, std::string_view sequence) const;
+
+  // ---- renderer_give_back.cpp: the terminal given back ----
   std::string give_back(bool fresh_row) const;
+  // Where the screen is erased when it is given back (row, column), or
+  // nothing when the text reaches the window's end.
+  std::optional<std::pair<int, int>> erase_start() const;
   // The rows whose cells right of the screen's 80 columns are erased into
   // the terminal's own colours at the give-back: where the clear in black
   // painted them, above the rows the final erase covers.
   int rows_to_erase_right(std::optional<std::pair<int, int>> erase_from) const;
-  Cell& front_at(int row, int col);
-  // The model's cell as this terminal is to show it: where the program
-  // blinks, without the attribute, and blank in the blank phase.
-  Cell as_shown(const Cell& cell) const;
-  // In the blank phase, the bytes that draw the blinking text again.
-  std::string hidden_text_back() const;
-  int visible_rows() const;
-  int visible_cols() const;
 
   ScreenModel& model_;
   TerminalTraits traits_;
