@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/terminal_port.h"
+#include "screen/cursor_answers.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
 
@@ -77,10 +78,7 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // The terminal's cursor style (DCS 1 $ r n SP q) and cursor colour
   // (OSC 12 ; colour): what the give-back sets again.
   void take_answer(std::string_view answer) override;
-  bool awaits_answer() const override {
-    return (cursor_style_asked_ && cursor_style_answer_ < 0) ||
-           (cursor_colour_asked_ && cursor_colour_answer_.empty());
-  }
+  bool awaits_answer() const override { return answers_.awaited(); }
 
  private:
   // ---- renderer.cpp: the stream before the first clear, the diff and paint ----
@@ -164,11 +162,8 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   TerminalTraits traits_;
   bool cursor_colour_set_ = false;      // the colour is light grey now
   bool cursor_colour_changed_ = false;  // it was set at some time
-  bool cursor_colour_asked_ = false;
-  std::string cursor_colour_answer_;  // the terminal's own; empty while not known
-  bool cursor_style_asked_ = false;
   bool cursor_style_changed_ = false;
-  int cursor_style_answer_ = -1;  // the terminal's own DECSCUSR style; -1 while not known
+  CursorAnswers answers_;  // what the terminal said of its own cursor
   bool blink_text_shown_ = true;
   std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows

@@ -5,7 +5,6 @@
 #include "screen/renderer.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "screen/ansi_sequences.h"
 #include "screen/renderer_cells.h"
@@ -24,11 +23,11 @@ void Renderer::set_cursor_colour(std::string& out) {
   if (!traits_.sets_cursor_colour || cursor_colour_set_) return;
   // Asked before the colour changes: the terminal answers in the order of
   // the bytes, with the colour it had.
-  if (traits_.asks_cursor_colour && !std::exchange(cursor_colour_asked_, true))
+  if (traits_.asks_cursor_colour && answers_.ask_colour())
     append_colour_sequence(out, ansi::kAskCursorColour);
   // Only where the colour can be given back: until the terminal has said
   // which it had, a terminal without OSC 112 keeps its own.
-  if (!traits_.resets_cursor_colour && cursor_colour_answer_.empty()) return;
+  if (!traits_.resets_cursor_colour && answers_.colour().empty()) return;
   // The typed-line cursor in the normal text colour, whatever the
   // terminal's theme draws it in.
   append_colour_sequence(out, ansi::kSetCursorColour);
@@ -87,8 +86,7 @@ void Renderer::place_mark(std::string& out, const CursorMark& mark) {
   set_cursor_colour(out);
   const int shape = mark.insert_shape ? 1 : 0;
   if (cursor_shape_ != shape) {
-    if (traits_.asks_cursor_style && !std::exchange(cursor_style_asked_, true))
-      out += ansi::kAskCursorStyle;
+    if (traits_.asks_cursor_style && answers_.ask_style()) out += ansi::kAskCursorStyle;
     out += shape == 1 ? ansi::kBlockCursor : ansi::kUnderlineCursor;
     cursor_shape_ = shape;
     cursor_style_changed_ = true;
@@ -104,24 +102,6 @@ void Renderer::place_mark(std::string& out, const CursorMark& mark) {
   }
 }
 
-void Renderer::take_answer(std::string_view answer) {
-  constexpr std::string_view kStyleAnswer = "P1$r";
-  constexpr std::string_view kColourAnswer = "]12;";
-  if (answer.starts_with(kStyleAnswer) && answer.ends_with(" q")) {
-    const std::string_view style =
-        answer.substr(kStyleAnswer.size(), answer.size() - kStyleAnswer.size() - 2);
-    if (cursor_style_asked_ && style.size() == 1 && style[0] >= '0' && style[0] <= '6')
-      cursor_style_answer_ = style[0] - '0';
-    return;
-  }
-  if (!answer.starts_with(kColourAnswer) || !cursor_colour_asked_) return;
-  // A colour's name or specification ("rgb:ffff/ffff/ffff", "#c0c0c0"):
-  // printable, short, and no question of its own.
-  const std::string_view colour = answer.substr(kColourAnswer.size());
-  const bool printable =
-      std::all_of(colour.begin(), colour.end(), [](char c) { return c > ' ' && c < '\x7f'; });
-  if (colour.empty() || colour.size() > 64 || !printable || colour == "?") return;
-  cursor_colour_answer_ = colour;
-}
+void Renderer::take_answer(std::string_view answer) { answers_.take(answer); }
 
 }  // namespace addon

@@ -53,12 +53,12 @@ std::string Renderer::give_back(bool fresh_row) const {
   append_plain_mark_cell(out);
   out += hidden_text_back();
   if (cursor_style_changed_) {
-    const int style = cursor_style_answer_ >= 0 ? cursor_style_answer_ : traits_.cursor_style_reset;
+    const int style = answers_.style() >= 0 ? answers_.style() : traits_.cursor_style_reset;
     if (style >= 0) ansi::append_cursor_style(out, style);
   }
   if (cursor_colour_changed_) {
-    if (!cursor_colour_answer_.empty()) {
-      append_colour_sequence(out, "\x1b]12;" + cursor_colour_answer_ + "\a");
+    if (!answers_.colour().empty()) {
+      append_colour_sequence(out, "\x1b]12;" + answers_.colour() + "\a");
     } else if (traits_.resets_cursor_colour) {
       append_colour_sequence(out, ansi::kResetCursorColour);
     }
