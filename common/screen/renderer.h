@@ -18,6 +18,11 @@
 // draws_cursor_mark) gets the typed-line cursor drawn as a cell: in
 // reverse video in insert mode, underlined in overwrite mode, with the
 // terminal's own cursor hidden; the give-back draws that cell plain again.
+//
+// The work is split by concern: renderer.cpp streams and paints,
+// renderer_blink.cpp blinks where the terminal does not, renderer_cursor.cpp
+// sets the cursor or draws the mark, renderer_notice.cpp shows the window
+// notice, and renderer_give_back.cpp gives the terminal back.
 #pragma once
 
 #include <array>
@@ -28,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/cursor_answers.h"
 #include "screen/screen_model.h"
 #include "screen/screen_output.h"
 #include "screen/terminal_traits.h"
@@ -72,12 +78,10 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // The terminal's cursor style (DCS 1 $ r n SP q) and cursor colour
   // (OSC 12 ; colour): what the give-back sets again.
   void take_answer(std::string_view answer) override;
-  bool awaits_answer() const override {
-    return (cursor_style_asked_ && cursor_style_answer_ < 0) ||
-           (cursor_colour_asked_ && cursor_colour_answer_.empty());
-  }
+  bool awaits_answer() const override { return answers_.awaited(); }
 
  private:
+  // ---- renderer.cpp: the stream before the first clear, the diff and paint ----
   void on_char(std::uint8_t code, CellAttr attr) override;
   void on_line_end() override;
   void on_clear() override;
@@ -117,9 +121,18 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // colours set for it.
   Cell erased_cell(int row, int col) const;
   void erase_with(std::string& out, const Cell& erased);
-  // Where the screen is erased when it is given back (row, column), or
-  // nothing when the text reaches the window's end.
-  std::optional<std::pair<int, int>> erase_start() const;
+  Cell& front_at(int row, int col);
+  int visible_rows() const;
+  int visible_cols() const;
+
+  // ---- renderer_blink.cpp: the program's own blinking ----
+  // The model's cell as this terminal is to show it: where the program
+  // blinks, without the attribute, and blank in the blank phase.
+  Cell as_shown(const Cell& cell) const;
+  // In the blank phase, the bytes that draw the blinking text again.
+  std::string hidden_text_back() const;
+
+  // ---- renderer_cursor.cpp: the cursor's colour and style, the drawn mark ----
   void place_mark(std::string& out, const CursorMark& mark);
   // Whether the mark is drawn as a cell of the screen (and where), not by
   // the terminal's cursor.
@@ -134,29 +147,23 @@ class Renderer final : public ScreenOutput, private ScreenModel::Listener {
   // A sequence for the cursor's colour, wrapped where it must pass GNU
   // screen.
   void append_colour_sequence(std::string& out, std::string_view sequence) const;
+
+  // ---- renderer_give_back.cpp: the terminal given back ----
   std::string give_back(bool fresh_row) const;
+  // Where the screen is erased when it is given back (row, column), or
+  // nothing when the text reaches the window's end.
+  std::optional<std::pair<int, int>> erase_start() const;
   // The rows whose cells right of the screen's 80 columns are erased into
   // the terminal's own colours at the give-back: where the clear in black
   // painted them, above the rows the final erase covers.
   int rows_to_erase_right(std::optional<std::pair<int, int>> erase_from) const;
-  Cell& front_at(int row, int col);
-  // The model's cell as this terminal is to show it: where the program
-  // blinks, without the attribute, and blank in the blank phase.
-  Cell as_shown(const Cell& cell) const;
-  // In the blank phase, the bytes that draw the blinking text again.
-  std::string hidden_text_back() const;
-  int visible_rows() const;
-  int visible_cols() const;
 
   ScreenModel& model_;
   TerminalTraits traits_;
   bool cursor_colour_set_ = false;      // the colour is light grey now
   bool cursor_colour_changed_ = false;  // it was set at some time
-  bool cursor_colour_asked_ = false;
-  std::string cursor_colour_answer_;  // the terminal's own; empty while not known
-  bool cursor_style_asked_ = false;
   bool cursor_style_changed_ = false;
-  int cursor_style_answer_ = -1;  // the terminal's own DECSCUSR style; -1 while not known
+  CursorAnswers answers_;  // what the terminal said of its own cursor
   bool blink_text_shown_ = true;
   std::string pending_;  // streamed text and the first clear, for the next present
   std::array<Cell, kScreenRows * kScreenCols> front_{};  // what the terminal shows
