@@ -5,45 +5,21 @@
 // decodes. Esc and a character is one Alt chord. What is no key is
 // swallowed whole: the terminal's string answers (OSC, DCS, SOS, PM, APC)
 // and mouse reports, introduced by Esc or by the 8-bit controls, raw or
-// UTF-8 encoded. What a complete sequence means is in key_sequences.cpp.
+// UTF-8 encoded. What a complete sequence means is in key_sequences.cpp;
+// where a string answer ends, in string_sequences.cpp.
 #include "keys/key_decoder.h"
 
 #include <cstddef>
 
+#include "keys/decoder_step.h"
 #include "keys/key_sequences.h"
 #include "keys/scan_codes.h"
+#include "keys/string_sequences.h"
 
 namespace addon {
 namespace {
 
-constexpr char kEsc = '\x1b';
-// Terminals send sequences of a dozen bytes at most; anything longer than
-// this is garbage and is dropped, with the rest of it as it comes.
-constexpr std::size_t kMaxSequenceLength = 32;
-// Answers in string sequences (a colour, a setting, a terminal's name) are
-// short; past this the rest is dropped until its terminator.
-constexpr std::size_t kMaxStringLength = 512;
-
-enum class Outcome { kDone, kIncomplete, kOverlong, kOverlongString };
-
-struct Step {
-  Outcome outcome = Outcome::kDone;
-  std::size_t length = 0;  // bytes consumed (kDone, kOverlong)
-  std::optional<Key> key;  // what they were; nothing for swallowed bytes
-  // A whole string sequence: its opening byte in the 7-bit form (']', 'P'
-  // ...) and where its content lies, between the introducer and the
-  // terminator.
-  char string_form = 0;
-  std::size_t content_start = 0;
-  std::size_t content_end = 0;
-};
-
-Step done(std::size_t length, std::optional<Key> key = std::nullopt) {
-  return Step{Outcome::kDone, length, key};
-}
-Step incomplete() { return Step{Outcome::kIncomplete, 0, std::nullopt}; }
-
-std::uint8_t byte_at(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+using namespace decoder_step;
 
 bool is_param_or_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3f; }
 bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
@@ -71,9 +47,6 @@ std::optional<char> seven_bit_form(std::uint8_t b) {
     default: return std::nullopt;
   }
 }
-
-constexpr std::uint8_t kUtf8C1Lead = 0xc2;  // U+0080-U+00BF: C2 and one byte
-constexpr std::uint8_t kStringTerminator = 0x9c;
 
 // An 8-bit control at the head: the 7-bit byte it stands for and its own
 // length (1 raw, 2 UTF-8 encoded).
@@ -116,7 +89,6 @@ Step parse_parameterised(std::string_view s, std::size_t start, bool csi) {
   return incomplete();
 }
 
-bool is_continuation(std::uint8_t b) { return (b & 0xc0) == 0x80; }
 bool is_two_byte_lead(std::uint8_t b) { return b >= 0xc2 && b <= 0xdf; }
 
 // The three items of an X10 mouse report (button, column, row, each 32
@@ -153,66 +125,6 @@ Step parse_csi(std::string_view s, std::size_t start) {
   }
   if (s[start] == 'M') return parse_x10_mouse(s, start + 1);
   return parse_parameterised(s, start, true);
-}
-
-// The bytes that open a string sequence: OSC (]), DCS (P), SOS (X), PM (^)
-// and APC (_). Terminals send them as answers to queries (a colour, a
-// setting), never for a key.
-bool opens_string(std::uint8_t b) {
-  return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
-}
-
-// One step through a string sequence at byte i: a terminator (BEL, ESC \,
-// ST raw or UTF-8 encoded) ends it; anything else is content, a UTF-8
-// character whole, so that a character whose last byte has ST's value
-// does not end it. Empty when the bytes so far cannot tell.
-struct StringStep {
-  bool ends = false;
-  std::size_t length = 0;
-};
-
-std::optional<StringStep> string_step(std::string_view s, std::size_t i) {
-  const std::uint8_t b = byte_at(s, i);
-  if (b == 7 || b == kStringTerminator) return StringStep{true, 1};
-  if (b == static_cast<std::uint8_t>(kEsc)) {
-    if (i + 1 >= s.size()) return std::nullopt;
-    return StringStep{s[i + 1] == '\\', s[i + 1] == '\\' ? 2u : 1u};
-  }
-  std::size_t need = 1;
-  if (b >= 0xc2 && b <= 0xdf) need = 2;
-  if (b >= 0xe0 && b <= 0xef) need = 3;
-  if (b >= 0xf0 && b <= 0xf4) need = 4;
-  std::size_t length = 1;
-  while (length < need) {
-    if (i + length >= s.size()) return std::nullopt;
-    const std::uint8_t next = byte_at(s, i + length);
-    if (!is_continuation(next)) break;
-    if (b == kUtf8C1Lead && next == kStringTerminator) return StringStep{true, 2};
-    ++length;
-  }
-  return StringStep{false, length};
-}
-
-// A string sequence whose content starts at `start`: everything up to its
-// terminator is consumed and gives no key, only the answer it carries. One
-// that runs past the cap is dropped, with the rest of it as it comes.
-Step parse_string(std::string_view s, char form, std::size_t start) {
-  std::size_t i = start;
-  while (i < s.size()) {
-    const auto step = string_step(s, i);
-    if (!step) return incomplete();
-    const std::size_t content_end = i;
-    i += step->length;
-    if (step->ends) {
-      Step whole = done(i);
-      whole.string_form = form;
-      whole.content_start = start;
-      whole.content_end = content_end;
-      return whole;
-    }
-    if (i >= kMaxStringLength) return Step{Outcome::kOverlongString, i, std::nullopt};
-  }
-  return incomplete();
 }
 
 // A sequence opened by `form` (the 7-bit byte after Esc, or what an 8-bit
