@@ -7,6 +7,7 @@
 #include "files/file_operations.h"
 #include "run/script_run.h"
 #include "subedit.h"
+#include "text/ascii_case.h"
 #include "update_dialog.h"
 
 namespace subedit {
@@ -15,20 +16,10 @@ namespace {
 constexpr std::string_view kProgramName = "SUBEDIT";
 constexpr int kHighestCount = 255;
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  }
-  return true;
-}
-
 const FolderEntry* folder_named(std::string_view name) {
   if (const FolderEntry* by_letter = folder_for_line(name)) return by_letter;
   for (const FolderEntry& entry : folder_table()) {
-    if (same_ignoring_case(name, entry.folder_code)) return &entry;
+    if (addon::equal_ignoring_ascii_case(name, entry.folder_code)) return &entry;
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/file_calls.h"
 #include "project_version.h"
 #include "run/module_name.h"
+#include "text/ascii_case.h"
 
 namespace addon {
 
@@ -35,16 +36,6 @@ CommandLineAnswer wrong(std::string problem) {
   answer.request = CommandLineRequest::kWrongArgument;
   answer.problem = std::move(problem);
   return answer;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
 }
 
 // Whether the folder holds an entry of that name in any letter case.
