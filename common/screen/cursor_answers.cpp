@@ -1,5 +1,5 @@
 // The terminal's answers about its cursor read: a style of 0 to 6, a
-// colour given as a short printable name or specification.
+// colour given as a short printable name or value.
 #include "screen/cursor_answers.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ void CursorAnswers::take(std::string_view answer) {
     return;
   }
   if (!answer.starts_with(kColourAnswer) || !colour_asked_) return;
-  // A colour's name or specification ("rgb:ffff/ffff/ffff", "#c0c0c0"):
+  // A colour's name or value ("rgb:ffff/ffff/ffff", "#c0c0c0"):
   // printable, short, and no question of its own.
   const std::string_view colour = answer.substr(kColourAnswer.size());
   const bool printable =
