@@ -209,6 +209,15 @@ developer_files() {
     true
 }
 
+# One line for each entry of a verbose archive listing (on standard
+# input: owner in the second field, date and time in the fourth and
+# fifth, name last) that is not owned by `owner` or not dated `stamp`.
+owner_and_date_problems() {
+  awk -v owner="$1" -v stamp="$2" '
+    $2 != owner { print $NF ": owner " $2 }
+    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }'
+}
+
 # A Linux tarball: exactly the programs, manual pages and user's documents
 # under one top folder, owned by 0/0 and dated at the commit; the programs
 # stripped and printing the version; the guide with LF line ends.
@@ -231,9 +240,7 @@ $top/share/man/man1/FREQGEN.1
 $top/share/man/man1/SUBEDIT.1"
   [ "$(tar -tzf "$tarball")" = "$want" ] || echo "$top.tar.gz holds other entries: $(tar -tzf "$tarball" | tr '\n' ' ')"
   tar -tzf "$tarball" | developer_files | sed "s/^/$top.tar.gz holds a developer's file: /"
-  tar -tvzf "$tarball" --full-time --utc | awk -v stamp="$stamp" '
-    $2 != "0/0" { print $NF ": owner " $2 }
-    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }'
+  tar -tvzf "$tarball" --full-time --utc | owner_and_date_problems 0/0 "$stamp"
   x=$(mktemp -d)
   tar -xzf "$tarball" -C "$x" || echo "$top.tar.gz does not unpack"
   for program in SUBEDIT FREQGEN; do
@@ -259,9 +266,7 @@ check_aarch64_tarball() {
   top=$(basename "$tarball" .tar.gz)
   [ "$(tar -tzf "$tarball")" = "$(tar -tzf "$x86_tarball" | sed "s/-linux-x86_64/-linux-aarch64/")" ] ||
     echo "the aarch64 .tar.gz holds other entries: $(tar -tzf "$tarball" | tr '\n' ' ')"
-  tar -tvzf "$tarball" --full-time --utc | awk -v stamp="$stamp" '
-    $2 != "0/0" { print $NF ": owner " $2 }
-    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }'
+  tar -tvzf "$tarball" --full-time --utc | owner_and_date_problems 0/0 "$stamp"
   x=$(mktemp -d)
   tar -xzf "$tarball" -C "$x" || echo "the aarch64 .tar.gz does not unpack"
   for program in SUBEDIT FREQGEN; do
@@ -337,9 +342,7 @@ $doc/copyright
     echo "${deb##*/} holds other files: $(awk '{ print $NF }' <<<"$contents" | tr '\n' ' ')"
   awk '{ print $NF }' <<<"$contents" | developer_files | sed "s/^/${deb##*/} holds a developer's file: /"
   # dpkg-deb lists times to the minute.
-  awk -v stamp="${stamp:0:16}" '
-    $2 != "root/root" { print $NF ": owner " $2 }
-    $4 " " $5 != stamp { print $NF ": dated " $4 " " $5 }' <<<"$contents"
+  owner_and_date_problems root/root "${stamp:0:16}" <<<"$contents"
   for field in "Package: stormvale-addon-tools" "Version: $version" "Architecture: $arch" \
     "Section: games" "Priority: optional"; do
     dpkg-deb --field "$deb" | grep -qx "$field" || echo "${deb##*/}: no control field \"$field\""
